@@ -1,0 +1,62 @@
+# The kinds of target that the project is made of.
+
+# Adds every folder directly below the given ones that has a CMakeLists.txt.
+function(nuvexa_add_folders)
+    foreach(parent IN LISTS ARGN)
+        file(GLOB lists CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt)
+        foreach(list IN LISTS lists)
+            cmake_path(GET list PARENT_PATH folder)
+            add_subdirectory(${folder})
+        endforeach()
+    endforeach()
+endfunction()
+
+# Every source below the current folder, but for subfolders that are targets of their own.
+function(nuvexa_folder_sources result)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp *.c)
+    file(GLOB nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    foreach(list IN LISTS nested)
+        cmake_path(GET list PARENT_PATH folder)
+        file(GLOB_RECURSE theirs ${folder}/*)
+        list(REMOVE_ITEM sources ${theirs})
+    endforeach()
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The roots that the project's own includes start from.
+add_library(nuvexa_includes INTERFACE)
+target_include_directories(nuvexa_includes INTERFACE
+    ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+
+# nuvexa_add_module(<name> [PUBLIC <targets>] [PRIVATE <targets>]): the current folder as a static library.
+function(nuvexa_add_module name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+    nuvexa_folder_sources(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC nuvexa_includes ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+# nuvexa_add_test(<label> [LINK <targets>] [NEEDS <targets>]): the current folder as the program <label>_tests.
+# NEEDS names what the tests load or start at run time. CTest runs each test in a process of its own.
+function(nuvexa_add_test label)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK;NEEDS")
+    nuvexa_folder_sources(sources)
+    add_executable(${label}_tests ${sources})
+    target_link_libraries(${label}_tests PRIVATE testsupport GTest::gmock GTest::gtest_main ${arg_LINK})
+    target_compile_options(${label}_tests PRIVATE -O1)
+    if(arg_NEEDS)
+        add_dependencies(${label}_tests ${arg_NEEDS})
+    endif()
+    gtest_discover_tests(${label}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+        PROPERTIES LABELS ${label} TIMEOUT 300)
+endfunction()
+
+# nuvexa_add_benchmark(<name> SOURCES <files> [LINK <targets>] [NEEDS <targets>]): the program <name>_bench.
+function(nuvexa_add_benchmark name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINK;NEEDS")
+    add_executable(${name}_bench ${arg_SOURCES})
+    target_link_libraries(${name}_bench PRIVATE testsupport ${arg_LINK})
+    if(arg_NEEDS)
+        add_dependencies(${name}_bench ${arg_NEEDS})
+    endif()
+endfunction()

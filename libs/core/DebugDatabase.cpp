@@ -1,0 +1,24 @@
+#include "libs/core/DebugDatabase.h"
+
+#include "libs/core/Settings.h"
+
+#include <charconv>
+
+namespace tovikcore::DebugDatabase {
+
+std::string GetEntry(std::string_view inKey, std::string_view inDefault)
+{
+    const Settings entries = ReadSettingsFromEnvironment("TOVIK_DEBUG");
+    const auto found = entries.find(inKey);
+    return found == entries.end() ? std::string(inDefault) : found->second;
+}
+
+int64_t GetInteger(std::string_view inKey, int64_t inDefault)
+{
+    const std::string text = GetEntry(inKey, "");
+    int64_t value = inDefault;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+} // namespace tovikcore::DebugDatabase

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace nuvexatest {
+
+using Path = std::filesystem::path;
+
+// The checkout.
+Path SourceFolder();
+// The preset's folder, which holds bin/ and lib/.
+Path BuildFolder();
+
+void WriteFile(const Path& inPath, std::string_view inContents);
+// Throws when the file cannot be read.
+std::string ReadFile(const Path& inPath);
+
+// A fresh folder that goes, with all that it holds, when the object does.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const Path& GetPath() const { return mPath; }
+    Path operator/(const Path& inName) const { return mPath / inName; }
+
+private:
+    Path mPath;
+};
+
+} // namespace nuvexatest
