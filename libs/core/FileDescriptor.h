@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -22,6 +23,12 @@ public:
     {
         if (*this)
             close(mDescriptor);
+    }
+
+    // A close-on-exec copy; empty when the process has no descriptor to spare.
+    static FileDescriptor Duplicate(int inDescriptor)
+    {
+        return FileDescriptor(fcntl(inDescriptor, F_DUPFD_CLOEXEC, 0));
     }
 
     explicit operator bool() const { return mDescriptor >= 0; }

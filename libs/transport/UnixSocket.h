@@ -1,0 +1,31 @@
+#pragma once
+
+#include "libs/core/FileDescriptor.h"
+
+#include <sys/types.h>
+
+#include <span>
+#include <string>
+#include <utility>
+
+// The system calls behind the transport. Every descriptor made here is close-on-exec; set-up failures throw
+// std::system_error.
+namespace toviktransport {
+
+// A folder that only our user can enter, in the user's runtime folder or else the temporary one.
+std::string MakePrivateFolder(size_t inLongestFileName);
+
+tovikcore::FileDescriptor ListenAt(const std::string& inPath);
+tovikcore::FileDescriptor ConnectTo(const std::string& inPath);
+
+// Two connected sockets, for a parent and its child process.
+std::pair<tovikcore::FileDescriptor, tovikcore::FileDescriptor> MakeSocketPair();
+
+bool IsPeerOurUser(int inSocket);
+
+// These two never block and raise no SIGPIPE. They answer the bytes moved: 0 when the socket is not ready, and -1 when
+// the connection has ended.
+ssize_t SendSome(int inSocket, std::span<const char> inBytes, const tovikcore::FileDescriptor& inDescriptor);
+ssize_t ReceiveSome(int inSocket, std::span<char> outBytes, tovikcore::FileDescriptor& ioDescriptor);
+
+} // namespace toviktransport

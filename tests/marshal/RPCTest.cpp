@@ -1,0 +1,222 @@
+#include "libs/marshal/RPCClient.h"
+#include "libs/marshal/RPCServer.h"
+#include "libs/transport/SocketTransport.h"
+#include "libs/transport/UnixSocket.h"
+#include "tests/support/Descriptors.h"
+#include "tests/support/Folders.h"
+#include "tests/support/Mailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <numeric>
+
+namespace tovikmarshal {
+namespace {
+
+using namespace nuvexatest;
+using namespace std::string_literals;
+using tovikcore::FileDescriptor;
+
+std::string Frame(const std::string& inBytes, std::optional<uint32_t> inClaimedSize = {})
+{
+    const uint32_t size = inClaimedSize.value_or(inBytes.size());
+    return std::string(reinterpret_cast<const char*>(&size), sizeof size) + inBytes;
+}
+
+void SendRaw(const FileDescriptor& inSocket, const std::string& inBytes)
+{
+    ::send(inSocket.Get(), inBytes.data(), inBytes.size(), MSG_NOSIGNAL);
+}
+
+// Whether the server hangs up without having said anything.
+bool IsHungUpOn(const FileDescriptor& inSocket)
+{
+    pollfd wait{inSocket.Get(), POLLIN, 0};
+    char byte;
+    return ::poll(&wait, 1, std::chrono::milliseconds(kPatience).count()) == 1 &&
+           ::recv(inSocket.Get(), &byte, 1, 0) <= 0;
+}
+
+class RPCTest : public testing::Test {
+protected:
+    RPCTest()
+    {
+        mRegistrar->RegisterRequestHandler<std::string>(
+            "Echo", [](const Responder& inResponder, const auto& inText) { SendValueReply(inResponder, inText); });
+        mRegistrar->RegisterRequestHandler<>("Keep", [this](const Responder& inResponder) { mKept.Put(inResponder); });
+    }
+
+    void Serve()
+    {
+        const auto listener = toviktransport::SocketTransport::Create(2)->ServerStart();
+        mAddress = listener->GetAddress();
+        mServer = std::make_unique<RPCServer>(listener, mRegistrar);
+    }
+
+    static std::string Echo(RPCClient& ioClient, const std::string& inText)
+    {
+        return ioClient.SendRequest(BuildCall("Echo", inText)).get().GetValue<std::string>();
+    }
+
+    Mailbox<Responder> mKept;
+    std::shared_ptr<MessageRegistrar> mRegistrar = std::make_shared<MessageRegistrar>();
+    std::string mAddress;
+    std::unique_ptr<RPCServer> mServer;
+};
+
+TEST_F(RPCTest, OneConnectionsMessagesRunInOrderWhileAnotherIsBlocked)
+{
+    Mailbox<bool> entered, release;
+    std::vector<int32_t> seen;
+    mRegistrar->RegisterNotificationHandler<int32_t>("Note", [&](int32_t inNumber) { seen.push_back(inNumber); });
+    mRegistrar->RegisterRequestHandler<>("Block", [&](const Responder&) {
+        entered.Put(true);
+        release.Take();
+    });
+    Serve();
+    RPCClient blocked(mAddress), client(mAddress);
+    auto blockedReply = blocked.SendRequest(BuildCall("Block"));
+    entered.Take();
+
+    std::vector<int32_t> sent(2000);
+    std::iota(sent.begin(), sent.end(), 0);
+    for (int32_t number : sent)
+        client.SendNotification(BuildCall("Note", number));
+    const std::string largerThanTheSocket(3 << 20, 'x');
+    EXPECT_TRUE(Echo(client, largerThanTheSocket) == largerThanTheSocket);
+    EXPECT_EQ(seen, sent);
+
+    release.Put(true);
+    blockedReply.wait();
+}
+
+TEST_F(RPCTest, ADescriptorArrivesWithItsOwnReply)
+{
+    Serve();
+    RPCClient client(mAddress);
+    auto before = client.SendRequest(BuildCall("Keep"));
+    auto carrier = client.SendRequest(BuildCall("Keep"));
+    FileDescriptor memory(::memfd_create("test", MFD_CLOEXEC));
+    ASSERT_EQ(::write(memory.Get(), "shared", 6), 6);
+    SendValueReply(mKept.Take(), std::string(1 << 20, 'x'));
+    mKept.Take().SendGeneralResult({}, std::move(memory));
+
+    EXPECT_FALSE(before.get().descriptor);
+    const Reply reply = carrier.get();
+    char contents[7] = {};
+    ASSERT_EQ(::pread(reply.descriptor.Get(), contents, 6, 0), 6);
+    EXPECT_STREQ(contents, "shared");
+    EXPECT_EQ(::fcntl(reply.descriptor.Get(), F_GETFD), FD_CLOEXEC);
+}
+
+TEST_F(RPCTest, EveryRequestGetsExactlyOneCallback)
+{
+    Serve();
+    Mailbox<int32_t> codes;
+    {
+        RPCClient client(mAddress);
+        const auto send = [&](Call inCall) {
+            client.SendRequest(std::move(inCall),
+                               [&](Reply inReply) { codes.Put(inReply.error ? inReply.error->code : 0); });
+        };
+        send(BuildCall("NoSuchMessage"));
+        EXPECT_EQ(codes.Take(), -1);
+        send(BuildCall("Echo", 1, 2));
+        EXPECT_EQ(codes.Take(), -10004);
+
+        send(BuildCall("Keep"));
+        mKept.Take();
+        EXPECT_EQ(codes.Take(), -1) << "dropped unanswered";
+
+        send(BuildCall("Keep"));
+        const Responder twice = mKept.Take();
+        twice.SendError(-7, u"first");
+        twice.SendSimpleOK();
+        EXPECT_EQ(codes.Take(), -7);
+
+        send(BuildCall("Keep"));
+        const Responder late = mKept.Take();
+        mServer.reset();
+        late.SendSimpleOK();
+        EXPECT_EQ(codes.Take(), -1) << "open when the server went";
+        send(BuildCall("Echo", "late"s));
+        EXPECT_EQ(codes.Take(), -1) << "sent after the server went";
+    }
+    EXPECT_TRUE(codes.TakeAll().empty());
+}
+
+TEST_F(RPCTest, ABadPeerLosesOnlyItsOwnConnectionAndLeavesNothingBehind)
+{
+    const size_t descriptors = CountOpenDescriptors();
+    Serve();
+    {
+        RPCClient good(mAddress);
+        const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+        for (const std::string& bytes :
+             {Frame("\xff\xfe garbage"), Frame(""), Frame("[1]"), Frame("{}"), Frame(R"({"id":1})"),
+              Frame(R"({"id":1,"call":"Echo","arguments":7})"), Frame("", toviktransport::kMaxMessageSize + 1),
+              Frame(R"({"id":1,"call":"Echo","arguments":)" + deep + "}")}) {
+            const FileDescriptor bad = toviktransport::ConnectTo(mAddress);
+            SendRaw(bad, bytes);
+            EXPECT_TRUE(IsHungUpOn(bad)) << bytes.substr(4, 50);
+            EXPECT_EQ(Echo(good, "still here"), "still here");
+        }
+
+        SendRaw(toviktransport::ConnectTo(mAddress), Frame(R"({"id":)", 500));
+        SendRaw(toviktransport::ConnectTo(mAddress), Frame(R"({"id":1,"call":"Keep","arguments":[]})"));
+        SendValueReply(mKept.Take(), "to a peer that has gone"s);
+        EXPECT_EQ(Echo(good, "still here"), "still here");
+    }
+    mServer.reset();
+    EXPECT_FALSE(std::filesystem::exists(Path(mAddress).parent_path()));
+    EXPECT_EQ(CountOpenDescriptors(), descriptors);
+}
+
+TEST_F(RPCTest, AnotherUserIsRefusedEvenWhenTheFolderLetsThemIn)
+{
+    Serve();
+    const Path folder = Path(mAddress).parent_path();
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+
+    ::chmod(folder.c_str(), 0777);
+    ::chmod(mAddress.c_str(), 0777);
+    const FileDescriptor stranger = std::async(std::launch::async, [&] {
+                                        // The bare system call changes this thread's user alone.
+                                        EXPECT_EQ(::syscall(SYS_setresuid, -1, 65534, -1), 0);
+                                        return toviktransport::ConnectTo(mAddress);
+                                    }).get();
+    SendRaw(stranger, Frame(R"({"id":1,"call":"Echo","arguments":["secret"]})"));
+    EXPECT_TRUE(IsHungUpOn(stranger));
+}
+
+TEST_F(RPCTest, AHandlerMayDestroyItsServerAndACallbackItsClient)
+{
+    Mailbox<bool> ready, finished;
+    mRegistrar->RegisterRequestHandler<>("Quit", [&](const Responder& inResponder) {
+        ready.Take();
+        inResponder.SendSimpleOK();
+        mServer.reset();
+        finished.Put(true);
+    });
+    Serve();
+    auto client = std::make_unique<RPCClient>(mAddress);
+    client->SendRequest(BuildCall("Quit"), [&](Reply inReply) {
+        client.reset();
+        finished.Put(!inReply.error);
+    });
+    ready.Put(true);
+    EXPECT_TRUE(finished.Take());
+    EXPECT_TRUE(finished.Take());
+    EXPECT_THROW(RPCClient{mAddress}, std::system_error);
+}
+
+} // namespace
+} // namespace tovikmarshal
