@@ -1,0 +1,52 @@
+#include "libs/core/Guid.h"
+#include "libs/core/Trace.h"
+
+#include <gtest/gtest.h>
+
+namespace tovikcore {
+namespace {
+
+TEST(Text, ConvertsEveryPlaneAndReplacesWhatIsMalformed)
+{
+    EXPECT_EQ(UTF8to16("a\u00e9\u20ac\U0001F3AC"), u"a\u00e9\u20ac\U0001F3AC");
+    EXPECT_EQ(UTF16to8(u"a\u00e9\u20ac\U0001F3AC"), "a\u00e9\u20ac\U0001F3AC");
+
+    // An overlong slash, a surrogate, a value past the last plane, a stray and a missing continuation.
+    for (const std::string malformed : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xE2\x82"})
+        EXPECT_EQ(UTF8to16(malformed + "z"), u"\uFFFDz");
+    EXPECT_EQ(UTF16to8(std::u16string{0xD83C, u'z', 0xDFAC}), "\uFFFDz\uFFFD");
+}
+
+TEST(Guid, HasOneTextAndOnePlatformForm)
+{
+    const Guid guid("00112233-4455-6677-8899-AABBCCDDEEFF");
+    EXPECT_EQ(guid.AsUTF8String(), "00112233-4455-6677-8899-aabbccddeeff");
+    const PlatformGUID platform = guid.GetPlatformGUID();
+    EXPECT_EQ(platform.data1, 0x00112233u);
+    EXPECT_EQ(platform.data3, 0x6677);
+    EXPECT_EQ(platform.data4[0], 0x88);
+    EXPECT_EQ(Guid(platform), guid);
+
+    for (const char* text : {"", "00112233-4455-6677-8899-aabbccddeefg", "00112233445566778899aabbccddeeff0000"})
+        EXPECT_TRUE(Guid(text).IsNil()) << text;
+    EXPECT_NE(Guid::CreateUnique(), Guid::CreateUnique());
+}
+
+TEST(Trace, ASiteFollowsTheLevelsAndComposesNothingWhenOff)
+{
+    int composed = 0;
+    const auto trace = [&](const char* inLevels) {
+        SetTraceLevels(inLevels);
+        testing::internal::CaptureStderr();
+        TOVIK_TRACE("Test", 6, u"line ", ++composed);
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(trace("Other=9"), "");
+    EXPECT_EQ(trace("*=6"), "[Test 6] line 1\r\n");
+    EXPECT_EQ(trace("*=9,Test=5"), "");
+    EXPECT_EQ(trace("Test=7"), "[Test 6] line 2\r\n");
+    SetTraceLevels("");
+}
+
+} // namespace
+} // namespace tovikcore
