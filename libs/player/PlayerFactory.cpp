@@ -1,0 +1,47 @@
+#include "libs/player/PlayerFactory.h"
+
+#include "libs/medialink/AudioRenderOptions.h"
+#include "libs/player/AudioDeviceRenderer.h"
+#include "libs/player/ClipAudioStream.h"
+#include "libs/player/ClipVideoStream.h"
+#include "libs/player/Player.h"
+
+namespace tovikplayer {
+
+using namespace tovikmediatypes;
+
+std::shared_ptr<Player> PlayerFactory::Create(std::shared_ptr<vantrel::AudioRenderer> inAudioRenderer,
+                                              const vantrel::AudioRenderOptions& inAudioOptions,
+                                              std::shared_ptr<vantrel::VideoRenderer> inPlaybackRenderer,
+                                              std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
+                                              Ticks inFrameDuration, const RatioTime& inDuration)
+{
+    const auto durationIn = [&](int64_t inTimeScale) {
+        return Rescale(inDuration.numerator(), inTimeScale, inDuration.denominator());
+    };
+    const auto isRate = [](Ticks inDuration) { return inDuration > 0 && inDuration != vantrel::kNoRate; };
+
+    // Silence runs at the device's own rate.
+    const int64_t sampleRate = inAudioRenderer && isRate(inAudioOptions.GetSampleRate())
+                                   ? FrameRate{inAudioOptions.GetSampleRate()}.WholePerSecond()
+                                   : tovikaudiodevice::kOutputSampleRate;
+    AudioDeviceRenderer& device = AudioDeviceRenderer::Instance();
+    if (!device.CanBeRendered(static_cast<float>(sampleRate)))
+        return nullptr;
+    auto audio = std::make_shared<ClipAudioStream>(std::move(inAudioRenderer), sampleRate,
+                                                   inAudioOptions.GetAudioChannelLayout(), durationIn(sampleRate));
+
+    std::shared_ptr<ClipVideoStream> video;
+    if ((inPlaybackRenderer || inStillRenderer) && isRate(inFrameDuration)) {
+        const RatioTime frameDuration = TimeToRatioTime(inFrameDuration);
+        video = std::make_shared<ClipVideoStream>(inPlaybackRenderer ? inPlaybackRenderer : inStillRenderer,
+                                                  inStillRenderer ? inStillRenderer : inPlaybackRenderer, frameDuration,
+                                                  durationIn(frameDuration.denominator()));
+    }
+
+    const std::shared_ptr<Player> player = Player::Create(std::move(audio), std::move(video));
+    device.ConnectToPlayer(*player);
+    return player;
+}
+
+} // namespace tovikplayer
