@@ -1,0 +1,95 @@
+#include "model/clip/ClipPlayback.h"
+
+#include "engine/NuvexaIF.h"
+#include "libs/core/WeakBind.h"
+#include "libs/medialink/Source.h"
+#include "model/base/ClipRenderOptions.h"
+#include "model/clip/NXClip.h"
+
+namespace NuvexaIF {
+
+ClipPlayback::ClipPlayback(NXClip& inClip)
+    : mClip(inClip.WeakAs<NXClip>()), mSources{.frameDuration = inClip.GetVideoFrameRate(),
+                                               .duration = inClip.GetDuration()}
+{}
+
+ClipPlayback::~ClipPlayback() = default;
+
+template <typename Renderer>
+auto ClipPlayback::Expect(std::shared_ptr<Renderer> ClipPlayerSources::*inPlace, const char* inOfflineText)
+{
+    const std::lock_guard lock(mMutex);
+    ++mPendingSteps;
+    return tovikcore::WeakBind(
+        [=](ClipPlayback& ioSelf, vantrel::ConnectionStatus inStatus, const std::shared_ptr<Renderer>& inRenderer) {
+            if (inStatus == vantrel::ConnectionStatus::kOffline)
+                return ioSelf.OnSourceOffline(inOfflineText);
+            {
+                const std::lock_guard placeLock(ioSelf.mMutex);
+                ioSelf.mSources.*inPlace = inRenderer;
+            }
+            ioSelf.OnStepDone();
+        },
+        weak_from_this());
+}
+
+void ClipPlayback::Start(NXClip& inClip, const std::optional<PlayerVideoRenderOptions>& inVideo,
+                         const tovikmediatypes::RatioTime& inPosition)
+{
+    const auto source = inClip.GetSource();
+    if (inVideo) {
+        constexpr char kOffline[] = "RendererOpenedVideo Source - Source OFFLINE!";
+        source->GetVideoRenderer(Expect(&ClipPlayerSources::bgraVideoRenderer, kOffline), inVideo->bgra);
+        source->GetVideoRenderer(Expect(&ClipPlayerSources::nativeVideoRenderer, kOffline), inVideo->native);
+    }
+    if (source) {
+        vantrel::AudioRenderOptions options;
+        options.SetSampleRate(source->GetAudioSampleRate());
+        options.SetAudioChannelLayout(source->GetAudioChannelLayout());
+        options.SetRenderQuality(tovikmediatypes::RenderQuality::kLow);
+        {
+            const std::lock_guard lock(mMutex);
+            mSources.audioOptions = options;
+        }
+        if (source->HasAudio()) {
+            source->GetAudioRenderer(Expect(&ClipPlayerSources::audioRenderer, "RendererOpenedAudio - Source OFFLINE!"),
+                                     options, inPosition, ClipAudioRenderOptions(options).GetBufferUnitSize());
+        }
+    }
+    OnStepDone();
+}
+
+bool ClipPlayback::IsReady() const
+{
+    const std::lock_guard lock(mMutex);
+    return mPendingSteps == 0;
+}
+
+std::shared_ptr<tovikplayer::Player> ClipPlayback::CreatePlayer(bool inNoVideo) const
+{
+    if (mAudioOnlySequence)
+        return GetPlaybackFactory().CreateSequencePlayer(mAudioOnlySequence, inNoVideo);
+
+    std::unique_lock lock(mMutex);
+    const ClipPlayerSources sources = mSources;
+    lock.unlock();
+    return GetPlaybackFactory().CreateClipPlayer(sources);
+}
+
+void ClipPlayback::OnStepDone()
+{
+    std::unique_lock lock(mMutex);
+    const bool isReady = --mPendingSteps == 0;
+    lock.unlock();
+    if (const auto clip = isReady ? mClip.lock() : nullptr)
+        clip->PostNotifyPlayerIfReady(false);
+}
+
+void ClipPlayback::OnSourceOffline(const char* inText) const
+{
+    NuvexaIF::PostStatusText(inText);
+    if (const auto clip = mClip.lock())
+        clip->NotifyPlayerStatus(kNXOffline);
+}
+
+} // namespace NuvexaIF
