@@ -23,7 +23,7 @@ namespace NuvexaIF {
 class ClipAudioRenderOptions;
 class ClipVideoRenderOptions;
 class NXSequence;
-struct ClipEntry;
+class ClipEntry;
 
 // Playback's own types. The model keeps them alive and hands them back, but never looks inside.
 class ClipRenderer;

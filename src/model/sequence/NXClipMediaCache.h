@@ -4,6 +4,7 @@
 #include "libs/core/Guid.h"
 #include "libs/mediatypes/Time.h"
 #include "model/clip/NXClip.h"
+#include "model/sequence/LoadStatusMap.h"
 
 #include <atomic>
 #include <cstdint>
@@ -60,18 +61,17 @@ public:
     // Called for every span, so it never waits for a file to open or close. Answers how many loads it started.
     int SetCacheWindow(double inSeconds);
 
-    // The key is a clip entry's mVideoGuid or mAudioGuid, and may have any number of registrations. The outcome of
-    // a load that has already ended is reported at once.
+    // The key is a clip entry's mVideoGuid or mAudioGuid, and may have any number of registrations. Media that is
+    // already open is reported at once; media that has failed is tried again by the next window, wherever that lies.
     [[nodiscard]] Token RegisterReadyNotification(Notification inNotification, const tovikcore::Guid& inKey);
     // A notification that is under way on another thread still runs to its end.
     void UnregisterReadyNotification(Token inToken);
     void UnregisterAllReadyNotifications();
 
-    // Forgets the loads that are in flight in every cache, at engine shutdown.
-    static void ClearGlobalLoadStatusMap();
-
 private:
-    using LoadId = std::int64_t;
+    // Equals no position, not even itself.
+    static constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
+
     enum class LoadState { kClosed, kLoading, kOpen, kFailed };
 
     // The clip of a media item or of a look.
@@ -94,26 +94,27 @@ private:
         std::vector<Token> listeners;
     };
 
-    // What has been decided under the lock and is done after it.
+    // What has been decided under the lock, for the same thread to do after it.
     using Deferred = std::vector<std::function<void()>>;
 
-    static void OpenClipStatusCallback(_NXResult* inResult, NXStatusEnum inStatus);
-
     // These are called with mMutex held.
-    void OpenEntry(MediaEntry& ioEntry, Deferred& outRequests);
+    int OpenEntry(MediaEntry& ioEntry, Deferred& outDeferred);
     void PurgeEntry(MediaEntry& ioEntry);
     void StartLoad(MediaEntry& ioEntry, Load& ioLoad);
+    void CloseLoad(Load& ioLoad, LoadState inState);
     void InvokeNotifiers(MediaEntry& ioEntry, NXStatusEnum inStatus);
-    void InvokeLookNotifiers(MediaEntry& ioEntry, NXStatusEnum inStatus);
+    void InvokeLookNotifiers(const MediaEntry& inEntry, NXStatusEnum inStatus, Deferred& outDeferred);
     void QueueNotice(const MediaEntry& inEntry, Token inToken, NXMediaCacheNotificationType inType);
-    void ReportToOwner(NXStatusEnum inStatus);
+    void ReportToOwner(NXStatusEnum inStatus, Deferred& outDeferred);
 
+    // And these without it.
+    int MoveWindow(double inSeconds);
     void FinishLoad(MediaEntry& ioEntry, LoadId inId, NXStatusEnum inStatus);
     std::shared_ptr<const Registration> FindRegistration(Token inToken) const;
-    void DeliverNotices();
+    void RunAfterUnlocking(const Deferred& inDeferred);
 
     const bool mPerformanceTimers;
-    std::atomic<double> mLastPosition = -1;
+    std::atomic<double> mLastPosition = kNoPosition;
 
     // Guards the rest. The table of loads in flight has a lock of its own, which is taken inside this one.
     mutable std::mutex mMutex;
@@ -131,6 +132,7 @@ private:
     bool mOwnerAwaitsReport = false;
     std::size_t mPendingLoads = 0;
 
+    // Delivered in order, by whichever thread finds that no other is doing so.
     std::deque<std::function<void()>> mNotices;
     bool mDelivering = false;
 };
