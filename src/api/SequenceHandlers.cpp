@@ -1,0 +1,7 @@
+#include "api/HandlerTable.h"
+
+namespace NuvexaIF {
+
+void AddSequenceHandlers(HandlerTable&) {}
+
+} // namespace NuvexaIF
