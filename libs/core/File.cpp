@@ -26,6 +26,12 @@ std::u16string File::GetExtension(bool inWithDot) const
     return dot == std::u16string::npos ? std::u16string() : name.substr(inWithDot ? dot : dot + 1);
 }
 
+File File::MakeAbsolute() const
+{
+    std::error_code ignored;
+    return File(std::filesystem::absolute(mPath, ignored).native());
+}
+
 bool File::Exists() const
 {
     std::error_code ignored;

@@ -24,6 +24,9 @@ public:
     // What follows the last dot of the name, or nothing.
     std::u16string GetExtension(bool inWithDot) const;
 
+    // The same file, whatever the current folder is later or in another process.
+    File MakeAbsolute() const;
+
     // Whether the path leads to a regular file.
     bool Exists() const;
     // Nothing when the path is no regular file or cannot be read.

@@ -33,6 +33,19 @@ void AddToObject(JSONObject& ioObject, UTF8String inKey, const T& inValue)
     ioObject.insert_or_assign(std::move(inKey), ToJSON(inValue));
 }
 
+// An object of alternating keys and values.
+inline JSONObject MakeJSONObject()
+{
+    return {};
+}
+
+JSONObject MakeJSONObject(const char* inKey, const auto& inValue, const auto&... inRest)
+{
+    JSONObject object = MakeJSONObject(inRest...);
+    AddToObject(object, inKey, inValue);
+    return object;
+}
+
 template <typename T>
 T GetValueInObject(const JSONObject& inObject, std::string_view inKey, T inWhenAbsent = {})
 {

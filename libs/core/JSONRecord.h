@@ -2,6 +2,8 @@
 
 #include "libs/core/JSONConvert.h"
 
+#include <optional>
+
 // A record's keys are listed once and serve both directions:
 //
 //     void DescribeRecord(auto& io, RecordOf<Point> auto& ioPoint)
@@ -18,6 +20,7 @@ template <typename Actual, typename T>
 concept RecordOf = std::same_as<std::remove_const_t<Actual>, T>;
 
 struct RecordWriter {
+    static constexpr bool kIsReading = false;
     JSONObject object;
 
     template <typename T>
@@ -33,9 +36,25 @@ struct RecordWriter {
         if (inValue != T{})
             Field(inKey, inValue);
     }
+
+    // Left out while it is empty.
+    template <typename T>
+    void OptionalField(const char* inKey, const std::optional<T>& inValue)
+    {
+        if (inValue)
+            Field(inKey, *inValue);
+    }
+
+    // A member that travels as another type.
+    template <typename Wire>
+    void FieldAs(const char* inKey, const auto& inValue)
+    {
+        Field(inKey, Wire(inValue));
+    }
 };
 
 struct RecordReader {
+    static constexpr bool kIsReading = true;
     const JSONObject& object;
 
     template <typename T>
@@ -45,6 +64,19 @@ struct RecordReader {
     }
 
     void OptionalField(const char* inKey, auto& outValue) { Field(inKey, outValue); }
+
+    template <typename T>
+    void OptionalField(const char* inKey, std::optional<T>& outValue)
+    {
+        if (const JSONValue* member = GetVariantInObject(object, inKey))
+            outValue = FromJSON<T>(*member);
+    }
+
+    template <typename Wire, typename T>
+    void FieldAs(const char* inKey, T& outValue)
+    {
+        outValue = static_cast<T>(GetValueInObject<Wire>(object, inKey));
+    }
 };
 
 template <typename T>

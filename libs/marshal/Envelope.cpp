@@ -18,8 +18,7 @@ std::string WriteEnvelope(Envelope inEnvelope)
         object["arguments"] = std::move(inEnvelope.call->arguments);
     }
     if (inEnvelope.error)
-        object["error"] =
-            JSONObject{{"code", ToJSON(inEnvelope.error->code)}, {"text", ToJSON(inEnvelope.error->text)}};
+        object["error"] = MakeJSONObject("code", inEnvelope.error->code, "text", inEnvelope.error->text);
     if (inEnvelope.result.has_value())
         object["result"] = std::move(inEnvelope.result);
     return FormatJSON(std::move(object));

@@ -30,8 +30,7 @@ private:
 template <typename T>
 void SendValueReply(const Responder& inResponder, const T& inValue, tovikcore::FileDescriptor inDescriptor = {})
 {
-    inResponder.SendGeneralResult(JSONObject{{"value", tovikcore::serialization::ToJSON(inValue)}},
-                                  std::move(inDescriptor));
+    inResponder.SendGeneralResult(tovikcore::serialization::MakeJSONObject("value", inValue), std::move(inDescriptor));
 }
 
 } // namespace tovikmarshal

@@ -15,6 +15,8 @@ struct ColorProfile {
 
     // Equal for profiles of equal content, in every process.
     tovikcore::Guid ToGuid() const;
+
+    bool operator==(const ColorProfile& inOther) const { return ToGuid() == inOther.ToGuid(); }
 };
 
 // Describes colours for hosts and peers. The engine carries it along and converts nothing by it.

@@ -1,0 +1,108 @@
+#include "apps/encoder/VideoTrack.h"
+
+#include "libs/core/Text.h"
+
+namespace zorb {
+
+using namespace tovikmediatypes;
+using namespace vantrel::ffmpeg;
+
+namespace {
+
+constexpr int kFramesInFlight = 6;
+constexpr int kLargestRateTerm = 1'000'000;
+constexpr int kLargestAspectTerm = 65535;
+// The first version of FFV1 that encodes slices in parallel. It cannot slice the tiniest pictures.
+constexpr int kSlicedLosslessLevel = 3;
+constexpr int kSmallestSlicedSide = 16;
+
+AVRational Reduce(int64_t inNumerator, int64_t inDenominator, int inLargestTerm)
+{
+    AVRational result;
+    av_reduce(&result.num, &result.den, inNumerator, inDenominator, inLargestTerm);
+    return result;
+}
+
+vantrel::VideoRenderOptions MakeRenderOptions(const TrackSetup& inSetup)
+{
+    // A source that is already what the encoder takes is spared the way through RGB.
+    std::vector<PixelFormat> formats;
+    if (inSetup.format.pixelFormat == AV_PIX_FMT_YUV420P)
+        std::ranges::copy_if(inSetup.info.pixelFormats, std::back_inserter(formats), IsBT709Planar);
+    formats.push_back(kPixelFormat_BGRA_4444_8u);
+
+    vantrel::VideoRenderOptions options;
+    options.SetPixelFormats(std::move(formats));
+    options.SetBounds(inSetup.info.frameSize.width, inSetup.info.frameSize.height);
+    options.SetTimeStep(TimeToRatioTime(inSetup.info.videoFrameDuration));
+    return options;
+}
+
+OutputFile::Stream AddStream(const TrackSetup& inSetup)
+{
+    const vantrel::SourceInfo& info = inSetup.info;
+    const bool isYUV = inSetup.format.pixelFormat == AV_PIX_FMT_YUV420P;
+
+    CodecContext codec(Allocated(avcodec_alloc_context3(avcodec_find_encoder_by_name(inSetup.format.videoCodec))));
+    codec->width = isYUV ? FFALIGN(info.frameSize.width, 2) : info.frameSize.width;
+    codec->height = isYUV ? FFALIGN(info.frameSize.height, 2) : info.frameSize.height;
+    codec->pix_fmt = inSetup.format.pixelFormat;
+    codec->framerate = Reduce(kTicksPerSecond, info.videoFrameDuration, kLargestRateTerm);
+    codec->time_base = av_inv_q(codec->framerate);
+    codec->sample_aspect_ratio = {1, 1};
+    if (const PixelAspectRatio aspect = info.pixelAspectRatio; aspect.GetNumerator() && aspect.GetDenominator())
+        codec->sample_aspect_ratio = Reduce(aspect.GetNumerator(), aspect.GetDenominator(), kLargestAspectTerm);
+    codec->color_primaries = AVCOL_PRI_BT709;
+    codec->color_trc = AVCOL_TRC_BT709;
+    codec->colorspace = isYUV ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
+    codec->color_range = isYUV ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
+    codec->thread_count = 0;
+
+    if (!inSetup.format.isLossless)
+        return inSetup.output.AddStream(
+            std::move(codec), {{"preset", inSetup.preset.speed}, {"crf", tovikcore::Concat(inSetup.preset.quality)}});
+    codec->gop_size = 1;
+    if (std::min(codec->width, codec->height) >= kSmallestSlicedSide)
+        codec->level = kSlicedLosslessLevel;
+    return inSetup.output.AddStream(std::move(codec), {});
+}
+
+} // namespace
+
+VideoTrack::VideoTrack(const TrackSetup& inSetup)
+    : mSetup(inSetup), mFrameCount(inSetup.duration / inSetup.info.videoFrameDuration),
+      mOptions(MakeRenderOptions(inSetup)), mStream(AddStream(inSetup)),
+      mConverter(inSetup.info.frameSize.width, inSetup.info.frameSize.height)
+{
+    for (int i = 0; i < kFramesInFlight; ++i)
+        mPictures.push_back(MakePicture(mStream.codec->pix_fmt, mStream.codec->width, mStream.codec->height));
+}
+
+void VideoTrack::RequestFrame()
+{
+    AVFrame& picture = GetPicture(mRequested);
+    Check(av_frame_make_writable(&picture), "A picture cannot be allocated");
+    picture.pts = mRequested++;
+
+    auto request = mSetup.source.RequestFrame(mSetup.start + picture.pts * mSetup.info.videoFrameDuration, mOptions);
+    const auto conversion =
+        std::make_shared<std::packaged_task<void()>>([this, &picture, request = std::move(request)]() mutable {
+            mSetup.source.Read(request, [&](auto inBlock) { mConverter.Convert(inBlock, picture); });
+        });
+    mInFlight.push_back(conversion->get_future());
+    mConversionThread.Post([conversion] { (*conversion)(); });
+}
+
+void VideoTrack::Step()
+{
+    while (mRequested < std::min(mEncoded + kFramesInFlight, mFrameCount))
+        RequestFrame();
+
+    mInFlight.front().get();
+    mInFlight.pop_front();
+    mSetup.output.Encode(mStream, &GetPicture(mEncoded));
+    if (++mEncoded == mFrameCount)
+        mSetup.output.Encode(mStream, nullptr);
+}
+
+} // namespace zorb

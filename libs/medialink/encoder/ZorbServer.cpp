@@ -1,0 +1,24 @@
+#include "libs/medialink/encoder/ZorbServer.h"
+
+namespace vantrel {
+
+ZorbServer::~ZorbServer()
+{
+    for (const auto& entry : mServers) {
+        if (const auto server = entry.lock())
+            server->Disconnect();
+    }
+}
+
+void ZorbServer::RequestEncoderServer(EncoderServer::Completion inCompletion)
+{
+    const auto server = std::make_shared<EncoderServer>();
+    {
+        const std::lock_guard lock(mMutex);
+        std::erase_if(mServers, [](const auto& inEntry) { return inEntry.expired(); });
+        mServers.push_back(server);
+    }
+    server->Connect(std::move(inCompletion));
+}
+
+} // namespace vantrel
