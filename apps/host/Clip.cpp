@@ -1,0 +1,49 @@
+#include "Clip.h"
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace nuvexahost {
+namespace {
+
+// A failed open may bring a sentence in UTF-16 that says why.
+std::string DescribeFailure(const std::string& inPath, const Notice& inNotice)
+{
+    std::u16string reason(inNotice.payload.size() / sizeof(char16_t), u'\0');
+    std::memcpy(reason.data(), inNotice.payload.data(), reason.size() * sizeof(char16_t));
+    const std::string text = std::filesystem::path(reason.c_str()).string();
+    return "Cannot open " + inPath + (text.empty() ? "." : ": " + text);
+}
+
+} // namespace
+
+Clip::Clip(const std::string& inPath, Use inUse)
+{
+    // The open of a document that is not there would end only with its time-out.
+    if (std::error_code error; !std::filesystem::is_regular_file(inPath, error))
+        throw std::runtime_error("There is no file named " + inPath + ".");
+
+    const auto open = inUse == Use::kAny ? NXOpenClip : NXOpenClipNoAudioConform;
+    mHandle.reset(open(std::filesystem::absolute(inPath).u16string().c_str(), Inbox::Receive, &mInbox));
+    if (!mHandle)
+        throw std::runtime_error(DescribeFailure(inPath, {}));
+
+    // A document may ask for media by identifier; this host has none to give.
+    Notice notice = mInbox.Take();
+    for (; notice.result.status == kNXResolveMediaPath || notice.result.status == kNXPrepareMedia; notice = mInbox.Take()) {
+        if (notice.result.status == kNXPrepareMedia)
+            NXProvidePreparedMedia(notice.result.object, nullptr, nullptr);
+    }
+    if (notice.result.status != kNXSuccess)
+        throw std::runtime_error(DescribeFailure(inPath, notice));
+}
+
+NXSourceInfo Clip::GetSourceInfo() const
+{
+    NXSourceInfo info{};
+    NXGetSourceInfo(GetHandle(), &info);
+    return info;
+}
+
+} // namespace nuvexahost

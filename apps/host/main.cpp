@@ -1,0 +1,74 @@
+// nuvexa: an example of a host. It knows the library by its public headers alone.
+#include "Commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace nuvexahost {
+namespace {
+
+template <typename Arguments>
+struct Command {
+    CLI::App& options;
+    Arguments& arguments;
+};
+
+// The command runs once the whole line has been parsed into its arguments.
+template <typename Arguments>
+Command<Arguments> AddCommand(CLI::App& ioApp, const char* inName, const char* inPurpose, void (*inRun)(const Arguments&))
+{
+    const auto arguments = std::make_shared<Arguments>();
+    return {*ioApp.add_subcommand(inName, inPurpose)->callback([=] { inRun(*arguments); }), *arguments};
+}
+
+void AddInfo(CLI::App& ioApp)
+{
+    auto [options, arguments] = AddCommand(ioApp, "info", "Describe a media file or a sequence document", RunInfo);
+    options.add_option("FILE", arguments.file)->required();
+    options.add_flag("--xmp", arguments.xmp, "Print the file's XMP packet instead");
+}
+
+void AddFrame(CLI::App& ioApp)
+{
+    constexpr double kLongestSeconds = 1e7;
+    auto [options, arguments] = AddCommand(ioApp, "frame", "Save one frame of a media file", RunFrame);
+    options.add_option("FILE", arguments.file)->required();
+    options.add_option("--at", arguments.seconds, "The frame's time in seconds")->check(CLI::Range(0.0, kLongestSeconds));
+    options.add_option("-o,--output", arguments.output, "The PNG file to write")->required();
+}
+
+void AddTransitions(CLI::App& ioApp)
+{
+    auto [options, arguments] = AddCommand(ioApp, "transitions", "List the good moments for a cut in a piece of music", RunTransitions);
+    options.add_option("FILE", arguments.file)->required();
+    options.add_option("--pace", arguments.pace, "How often to cut")
+        ->check(CLI::IsMember({"slow", "medium", "fast", "veryFast", "veryVeryFast"}))
+        ->capture_default_str();
+}
+
+} // namespace
+} // namespace nuvexahost
+
+int main(int inCount, char** inWords)
+{
+    using namespace nuvexahost;
+
+    CLI::App app("Opens, plays and exports media with the Nuvexa engine.", "nuvexa");
+    app.require_subcommand(1);
+    AddInfo(app);
+    AddFrame(app);
+    AddTransitions(app);
+
+    try {
+        app.parse(inCount, inWords);
+        return EXIT_SUCCESS;
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    } catch (const std::exception& error) {
+        std::cerr << "nuvexa: " << error.what() << '\n';
+        return EXIT_FAILURE;
+    }
+}
