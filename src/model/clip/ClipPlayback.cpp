@@ -5,15 +5,48 @@
 #include "libs/medialink/Source.h"
 #include "model/base/ClipRenderOptions.h"
 #include "model/clip/NXClip.h"
+#include "model/sequence/ClipEntry.h"
+#include "model/sequence/NXSequence.h"
+#include "model/sequence/NXTrack.h"
+
+#include <cmath>
 
 namespace NuvexaIF {
+namespace {
+
+// It keeps a sequence's two channels, to which the renderer mixes whatever the clip has.
+std::shared_ptr<NXSequence> CreateAudioOnlySequence(NXClip& inClip)
+{
+    constexpr std::int64_t kTimescale = 48'000;
+    constexpr float kFullVolume[] = {1.0f};
+
+    ClipPlacement placement;
+    placement.out = {std::llround(boost::rational_cast<double>(inClip.GetDuration()) * kTimescale), kTimescale};
+    placement.AddKeyframe(kNXKeyframeVolume, Time64{}, kFullVolume);
+    NXLayerProperties properties;
+    properties.SetDefaults();
+
+    const auto sequence = std::make_shared<NXSequence>();
+    sequence->SetAudioSampleDuration(inClip.GetCachedSourceInfo().audioSampleDuration);
+    sequence->NewTrack("0")->AddClip(inClip.shared_from_this(), placement, properties, ClipEntryKind::kAudio, false);
+    sequence->SetupPlaybackVideoRenderSession({}, sequence->CreateClipVideoRenderOptions());
+    return sequence;
+}
+
+} // namespace
 
 ClipPlayback::ClipPlayback(NXClip& inClip)
-    : mClip(inClip.WeakAs<NXClip>()), mSources{.frameDuration = inClip.GetVideoFrameRate(),
+    : mClip(inClip.WeakAs<NXClip>()),
+ mAudioOnlySequence(inClip.GetCachedSourceInfo().hasVideo ? nullptr : CreateAudioOnlySequence(inClip)), mSources{.frameDuration = inClip.GetVideoFrameRate(),
                                                .duration = inClip.GetDuration()}
 {}
 
-ClipPlayback::~ClipPlayback() = default;
+ClipPlayback::~ClipPlayback()
+{
+    // Its render sessions hold it.
+    if (mAudioOnlySequence)
+        mAudioOnlySequence->Close();
+}
 
 template <typename Renderer>
 auto ClipPlayback::Expect(std::shared_ptr<Renderer> ClipPlayerSources::*inPlace, const char* inOfflineText)

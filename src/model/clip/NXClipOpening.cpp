@@ -105,9 +105,7 @@ void NXClip::OnSourceOpened(std::shared_ptr<vantrel::Source> inSource, int inErr
         return;
     }
 
-    NXSourceInfo info{};
-    ConvertToNXSourceInfo(inSource->GetSourceInfo(), info);
-    Adopt(inSource, nullptr, info);
+    Adopt(inSource, nullptr, ConvertToNXSourceInfo(inSource->GetSourceInfo()));
     AddToClipArchive(inSource->GetName(), SharedAs<NXClip>());
     PostCompleteOpen(kNXSuccess);
 }

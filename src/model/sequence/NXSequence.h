@@ -43,6 +43,10 @@ public:
     // Replaces the layer trees that a document may name by identifier. Throws when the text is not JSON.
     void ProvideLayerTreeDefinition(std::string_view inText);
 
+    // Loads the look image named by each "look" member. The answer, a static JSON text, says only whether the command
+    // could be read.
+    const char* SetLookFromJson(std::string_view inCommand);
+
     // Building.
 
     std::shared_ptr<NXTrack> NewTrack(const std::string& inName);
@@ -53,6 +57,9 @@ public:
     void ScaleTrackKeyframes(const std::string& inLayerName, NXLayerPropertyId inProperty, float inFactor);
     // Gives the sequence a document's size, length and rates. Entries added later change only the size.
     void SetDocumentFormat(std::int32_t inWidth, std::int32_t inHeight, const Time64& inLength);
+    // Mixes at this rate, unless an entry added later has a finer one.
+    void SetAudioSampleDuration(const Time64& inDuration) { mSourceInfo.audioSampleDuration = inDuration; }
+
     // The sequence is not ready to play until the media around the position has loaded.
     void OpenFirstCacheWindow(double inSeconds, tovikmediatypes::Ticks inLoopEnd);
     // Null until one has been given.
