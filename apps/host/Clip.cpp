@@ -31,7 +31,8 @@ Clip::Clip(const std::string& inPath, Use inUse)
 
     // A document may ask for media by identifier; this host has none to give.
     Notice notice = mInbox.Take();
-    for (; notice.result.status == kNXResolveMediaPath || notice.result.status == kNXPrepareMedia; notice = mInbox.Take()) {
+    for (; notice.result.status == kNXResolveMediaPath || notice.result.status == kNXPrepareMedia;
+         notice = mInbox.Take()) {
         if (notice.result.status == kNXPrepareMedia)
             NXProvidePreparedMedia(notice.result.object, nullptr, nullptr);
     }

@@ -33,7 +33,9 @@ void RunFrame(const FrameArguments& inArguments)
 
     constexpr int64_t kMicroseconds = 1'000'000;
     const _NXGetFrameOptions options{.time = {std::llround(inArguments.seconds * kMicroseconds), kMicroseconds},
-        .width = bounds.right, .height = bounds.bottom, .depth = kNXDepth8u};
+                                     .width = bounds.right,
+                                     .height = bounds.bottom,
+                                     .depth = kNXDepth8u};
     Inbox inbox;
     NXGetClipFrameData(clip.GetHandle(), &options, Inbox::ReceiveFrameData, &inbox, nullptr);
     const Notice answer = inbox.Take();

@@ -24,12 +24,13 @@ void PrintDescription(const NXSourceInfo& inInfo)
     std::printf("duration: %.3f s\n", NXSeconds(inInfo.duration));
     if (inInfo.hasVideo) {
         std::printf("video: %d x %d, %.5g frames a second, pixel aspect %u:%u, %s\n", inInfo.bounds.right,
-            inInfo.bounds.bottom, 1 / NXSeconds(inInfo.videoFrameDuration), inInfo.pixelAspectRatio.numerator,
-            inInfo.pixelAspectRatio.denominator, inInfo.nativeFieldType == 0 ? "progressive" : "interlaced");
+                    inInfo.bounds.bottom, 1 / NXSeconds(inInfo.videoFrameDuration), inInfo.pixelAspectRatio.numerator,
+                    inInfo.pixelAspectRatio.denominator, inInfo.nativeFieldType == 0 ? "progressive" : "interlaced");
     }
     if (inInfo.hasAudio) {
         std::printf("audio: %" PRIu64 " %s, %.0f samples a second\n", inInfo.channelLayout.count,
-            inInfo.channelLayout.count == 1 ? "channel" : "channels", 1 / NXSeconds(inInfo.audioSampleDuration));
+                    inInfo.channelLayout.count == 1 ? "channel" : "channels",
+                    1 / NXSeconds(inInfo.audioSampleDuration));
     }
 }
 

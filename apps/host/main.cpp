@@ -18,7 +18,8 @@ struct Command {
 
 // The command runs once the whole line has been parsed into its arguments.
 template <typename Arguments>
-Command<Arguments> AddCommand(CLI::App& ioApp, const char* inName, const char* inPurpose, void (*inRun)(const Arguments&))
+Command<Arguments> AddCommand(CLI::App& ioApp, const char* inName, const char* inPurpose,
+                              void (*inRun)(const Arguments&))
 {
     const auto arguments = std::make_shared<Arguments>();
     return {*ioApp.add_subcommand(inName, inPurpose)->callback([=] { inRun(*arguments); }), *arguments};
@@ -36,13 +37,15 @@ void AddFrame(CLI::App& ioApp)
     constexpr double kLongestSeconds = 1e7;
     auto [options, arguments] = AddCommand(ioApp, "frame", "Save one frame of a media file", RunFrame);
     options.add_option("FILE", arguments.file)->required();
-    options.add_option("--at", arguments.seconds, "The frame's time in seconds")->check(CLI::Range(0.0, kLongestSeconds));
+    options.add_option("--at", arguments.seconds, "The frame's time in seconds")
+        ->check(CLI::Range(0.0, kLongestSeconds));
     options.add_option("-o,--output", arguments.output, "The PNG file to write")->required();
 }
 
 void AddTransitions(CLI::App& ioApp)
 {
-    auto [options, arguments] = AddCommand(ioApp, "transitions", "List the good moments for a cut in a piece of music", RunTransitions);
+    auto [options, arguments] =
+        AddCommand(ioApp, "transitions", "List the good moments for a cut in a piece of music", RunTransitions);
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--pace", arguments.pace, "How often to cut")
         ->check(CLI::IsMember({"slow", "medium", "fast", "veryFast", "veryVeryFast"}))

@@ -37,8 +37,8 @@ std::shared_ptr<NXSequence> CreateAudioOnlySequence(NXClip& inClip)
 
 ClipPlayback::ClipPlayback(NXClip& inClip)
     : mClip(inClip.WeakAs<NXClip>()),
- mAudioOnlySequence(inClip.GetCachedSourceInfo().hasVideo ? nullptr : CreateAudioOnlySequence(inClip)), mSources{.frameDuration = inClip.GetVideoFrameRate(),
-                                               .duration = inClip.GetDuration()}
+      mAudioOnlySequence(inClip.GetCachedSourceInfo().hasVideo ? nullptr : CreateAudioOnlySequence(inClip)),
+      mSources{.frameDuration = inClip.GetVideoFrameRate(), .duration = inClip.GetDuration()}
 {}
 
 ClipPlayback::~ClipPlayback()
