@@ -60,3 +60,15 @@ function(nuvexa_add_benchmark name)
         add_dependencies(${name}_bench ${arg_NEEDS})
     endif()
 endfunction()
+
+# nuvexa_embed(<target> <name> <file>): the file's bytes as resources::k<name> in "resources/<name>.h". The file may
+# be one that the build makes.
+function(nuvexa_embed target name file)
+    set(header ${CMAKE_CURRENT_BINARY_DIR}/generated/resources/${name}.h)
+    cmake_path(ABSOLUTE_PATH file)
+    add_custom_command(OUTPUT ${header} DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake VERBATIM
+        COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DINPUT=${file} -DOUTPUT=${header}
+            -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake)
+    target_sources(${target} PRIVATE ${header})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+endfunction()

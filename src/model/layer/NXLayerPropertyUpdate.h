@@ -46,6 +46,8 @@ public:
     const std::uint8_t* GetLayerVideoFrameData() const;
     // The frame is an NXStillFrame, so its texture is worth keeping.
     bool IsStillFrame() const { return mSource == Source::kStillFrame; }
+    // The frame is the update's own copy, as a poster's is.
+    bool OwnsFrame() const { return mSource == Source::kOwnBlock; }
 
     // Copies the floats only: the layer keeps its name, flags, content identifier and frame.
     void CopyLayerPropertiesToLayer(NXLayer& ioLayer) const;
