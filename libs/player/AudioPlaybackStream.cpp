@@ -15,7 +15,7 @@ PlayRange ToFrames(const PlayRange& inSamples)
 } // namespace
 
 AudioPlaybackStream::AudioPlaybackStream(int64_t inSampleRate, const PrefetchSourceVector& inSources,
-                                         int64_t inDuration)
+                                         const tovikmediatypes::RatioTime& inDuration)
     : PlaybackStream(inSampleRate, 1, inDuration, LibraryThread::kAudioPrefetch),
       mQueues(inSources.begin(), inSources.end()), mClock(inSampleRate)
 {}

@@ -36,7 +36,8 @@ public:
     bool Pull(float* const* ioChannels, int inCount) final;
 
 protected:
-    AudioPlaybackStream(int64_t inSampleRate, const PrefetchSourceVector& inSources, int64_t inDuration);
+    AudioPlaybackStream(int64_t inSampleRate, const PrefetchSourceVector& inSources,
+                        const tovikmediatypes::RatioTime& inDuration);
 
     // Adds what the queues hold of these samples to the stereo mix. The span lies within one prefetched frame. This
     // is the device's thread: do not allocate or wait.

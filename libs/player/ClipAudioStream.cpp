@@ -102,7 +102,7 @@ StereoGains GetStereoGains(const AudioChannelLayout& inLayout, size_t inChannel)
 } // namespace
 
 ClipAudioStream::ClipAudioStream(std::shared_ptr<vantrel::AudioRenderer> inRenderer, int64_t inSampleRate,
-                                 const AudioChannelLayout& inLayout, int64_t inDuration)
+                                 const AudioChannelLayout& inLayout, const tovikmediatypes::RatioTime& inDuration)
     : AudioPlaybackStream(inSampleRate, MakeSources(std::move(inRenderer), inSampleRate, inLayout.size()), inDuration)
 {
     for (size_t channel = 0; channel < inLayout.size(); ++channel)

@@ -75,8 +75,8 @@ private:
 
 ClipVideoStream::ClipVideoStream(std::shared_ptr<vantrel::VideoRenderer> inPlaybackRenderer,
                                  std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
-                                 const RatioTime& inFrameDuration, int64_t inDuration)
-    : VideoPlaybackStream(inFrameDuration.denominator(), inFrameDuration.numerator(),
+                                 const RatioTime& inFrameDuration, const RatioTime& inDuration)
+    : VideoPlaybackStream(inFrameDuration,
                           std::make_shared<ClipVideoSource>(std::move(inPlaybackRenderer), inFrameDuration),
                           inDuration),
       mStillRenderer(std::move(inStillRenderer)), mFrameDuration(inFrameDuration)

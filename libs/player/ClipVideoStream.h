@@ -10,7 +10,7 @@ class ClipVideoStream final : public VideoPlaybackStream {
 public:
     ClipVideoStream(std::shared_ptr<vantrel::VideoRenderer> inPlaybackRenderer,
                     std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
-                    const tovikmediatypes::RatioTime& inFrameDuration, int64_t inDuration);
+                    const tovikmediatypes::RatioTime& inFrameDuration, const tovikmediatypes::RatioTime& inDuration);
 
 private:
     void RenderFrame(int64_t inFrame, RenderCompletion inCompletion) override;

@@ -10,9 +10,11 @@ constexpr std::chrono::milliseconds kRefillInterval{10};
 
 } // namespace
 
-PlaybackStream::PlaybackStream(int64_t inTimeScale, int64_t inSampleSize, int64_t inDuration,
+PlaybackStream::PlaybackStream(int64_t inTimeScale, int64_t inSampleSize, const tovikmediatypes::RatioTime& inDuration,
                                LibraryThread inPrefetchThread)
-    : mTimeScale(inTimeScale), mSampleSize(inSampleSize), mDuration(inDuration), mPrefetchThread(inPrefetchThread)
+    : mTimeScale(inTimeScale), mSampleSize(inSampleSize),
+      mDuration(tovikmediatypes::Rescale(inDuration.numerator(), inTimeScale, inDuration.denominator())),
+      mPrefetchThread(inPrefetchThread)
 {}
 
 void PlaybackStream::ScheduleRefills()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/mediatypes/Time.h"
 #include "libs/player/PlayerLibrary.h"
 
 #include <atomic>
@@ -29,7 +30,8 @@ public:
     virtual void ConnectSourceReady(const std::function<void()>& inHandler) = 0;
 
 protected:
-    PlaybackStream(int64_t inTimeScale, int64_t inSampleSize, int64_t inDuration, LibraryThread inPrefetchThread);
+    PlaybackStream(int64_t inTimeScale, int64_t inSampleSize, const tovikmediatypes::RatioTime& inDuration,
+                   LibraryThread inPrefetchThread);
 
     // Refills at once, and then again and again for as long as the run lasts.
     void ScheduleRefills();

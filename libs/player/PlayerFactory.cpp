@@ -16,9 +16,6 @@ std::shared_ptr<Player> PlayerFactory::Create(std::shared_ptr<vantrel::AudioRend
                                               std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
                                               Ticks inFrameDuration, const RatioTime& inDuration)
 {
-    const auto durationIn = [&](int64_t inTimeScale) {
-        return Rescale(inDuration.numerator(), inTimeScale, inDuration.denominator());
-    };
     const auto isRate = [](Ticks inDuration) { return inDuration > 0 && inDuration != vantrel::kNoRate; };
 
     // Silence runs at the device's own rate.
@@ -29,14 +26,13 @@ std::shared_ptr<Player> PlayerFactory::Create(std::shared_ptr<vantrel::AudioRend
     if (!device.CanBeRendered(static_cast<float>(sampleRate)))
         return nullptr;
     auto audio = std::make_shared<ClipAudioStream>(std::move(inAudioRenderer), sampleRate,
-                                                   inAudioOptions.GetAudioChannelLayout(), durationIn(sampleRate));
+                                                   inAudioOptions.GetAudioChannelLayout(), inDuration);
 
     std::shared_ptr<ClipVideoStream> video;
     if ((inPlaybackRenderer || inStillRenderer) && isRate(inFrameDuration)) {
-        const RatioTime frameDuration = TimeToRatioTime(inFrameDuration);
         video = std::make_shared<ClipVideoStream>(inPlaybackRenderer ? inPlaybackRenderer : inStillRenderer,
-                                                  inStillRenderer ? inStillRenderer : inPlaybackRenderer, frameDuration,
-                                                  durationIn(frameDuration.denominator()));
+                                                  inStillRenderer ? inStillRenderer : inPlaybackRenderer,
+                                                  TimeToRatioTime(inFrameDuration), inDuration);
     }
 
     const std::shared_ptr<Player> player = Player::Create(std::move(audio), std::move(video));

@@ -3,14 +3,18 @@
 namespace tovikplayer {
 namespace {
 
+using tovikmediatypes::RatioTime;
+
 // A source that is further behind than this is not going to catch up by itself.
 constexpr double kLongestLagSeconds = 0.25;
 
 } // namespace
 
-VideoPlaybackStream::VideoPlaybackStream(int64_t inTimeScale, int64_t inSampleSize,
-                                         std::shared_ptr<VideoPrefetchSource> inSource, int64_t inDuration)
-    : PlaybackStream(inTimeScale, inSampleSize, inDuration, LibraryThread::kVideoPrefetch), mQueue(std::move(inSource))
+VideoPlaybackStream::VideoPlaybackStream(const RatioTime& inFrameDuration,
+                                         std::shared_ptr<VideoPrefetchSource> inSource, const RatioTime& inDuration)
+    : PlaybackStream(inFrameDuration.denominator(), inFrameDuration.numerator(), inDuration,
+                     LibraryThread::kVideoPrefetch),
+      mQueue(std::move(inSource))
 {}
 
 int64_t VideoPlaybackStream::GetLastFrame() const

@@ -63,8 +63,9 @@ public:
     void ClearDroppedFrameInfo();
 
 protected:
-    VideoPlaybackStream(int64_t inTimeScale, int64_t inSampleSize, std::shared_ptr<VideoPrefetchSource> inSource,
-                        int64_t inDuration);
+    // The frame duration gives the time base: 1001/30000 is a sample size of 1001 at a time scale of 30,000.
+    VideoPlaybackStream(const tovikmediatypes::RatioTime& inFrameDuration,
+                        std::shared_ptr<VideoPrefetchSource> inSource, const tovikmediatypes::RatioTime& inDuration);
 
     // The work of RequestFrame, on the prefetch thread.
     virtual void RenderFrame(int64_t inFrame, RenderCompletion inCompletion) = 0;
