@@ -30,18 +30,6 @@ void NXLayer::SortSublayers()
                              [](const auto& inLayer) { return inLayer->mLayerProperties.mValues[kNXZPosition]; });
 }
 
-std::shared_ptr<NXInterpolator> NXLayer::GetLookInterpolator() const
-{
-    const std::lock_guard lock(mLookMutex);
-    return mLookInterpolator;
-}
-
-void NXLayer::SetLookInterpolator(std::shared_ptr<NXInterpolator> inInterpolator)
-{
-    const std::lock_guard lock(mLookMutex);
-    mLookInterpolator.swap(inInterpolator);
-}
-
 NXRootLayer::NXRootLayer(const std::string& inName, float inWidth, float inHeight, std::int64_t inFrameTag)
     : NXLayer(MakeRootProperties(inName, inWidth, inHeight)), mFrameTag(inFrameTag)
 {}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "libs/core/SharedSlot.h"
 #include "model/layer/NXLayerProperties.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,11 @@ public:
     void SortSublayers();
 
     // The layer's own colour lookup, or null. It may arrive while the layer is being drawn.
-    std::shared_ptr<NXInterpolator> GetLookInterpolator() const;
-    void SetLookInterpolator(std::shared_ptr<NXInterpolator> inInterpolator);
+    std::shared_ptr<NXInterpolator> GetLookInterpolator() const { return mLookInterpolator.Get(); }
+    void SetLookInterpolator(std::shared_ptr<NXInterpolator> inInterpolator)
+    {
+        mLookInterpolator.Exchange(std::move(inInterpolator));
+    }
 
     // The key of the layer's update in a transaction.
     const std::string mName;
@@ -36,8 +39,7 @@ public:
     std::vector<std::shared_ptr<NXLayer>> mSublayers;
 
 private:
-    mutable std::mutex mLookMutex;
-    std::shared_ptr<NXInterpolator> mLookInterpolator;
+    tovikcore::SharedSlot<NXInterpolator> mLookInterpolator;
 };
 
 inline constexpr char kRootLayerName[] = "root";

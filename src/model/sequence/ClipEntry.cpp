@@ -51,18 +51,6 @@ void ClipEntry::AddKeyframe(const NXKeyframe& inKeyframe)
     }
 }
 
-std::shared_ptr<NXBaseSequence> ClipEntry::GetClip() const
-{
-    const std::lock_guard lock(mClipMutex);
-    return mClip;
-}
-
-void ClipEntry::SetClip(std::shared_ptr<NXBaseSequence> inClip)
-{
-    const std::lock_guard lock(mClipMutex);
-    mClip.swap(inClip);
-}
-
 void ClipEntry::EvaluateProperties(Ticks inTime, NXLayerProperties& outProperties) const
 {
     const Ticks time = std::max<Ticks>(inTime, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/core/Guid.h"
+#include "libs/core/SharedSlot.h"
 #include "libs/mediatypes/Time.h"
 #include "model/layer/NXLayerProperties.h"
 #include "model/sequence/ClipPlacement.h"
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace NuvexaIF {
 
@@ -35,8 +35,8 @@ public:
     bool IsVisible() const { return mKind != ClipEntryKind::kAudio; }
 
     // The clip that the host added, or the one that the media cache holds open just now, or null.
-    std::shared_ptr<NXBaseSequence> GetClip() const;
-    void SetClip(std::shared_ptr<NXBaseSequence> inClip);
+    std::shared_ptr<NXBaseSequence> GetClip() const { return mClip.Get(); }
+    void SetClip(std::shared_ptr<NXBaseSequence> inClip) { mClip.Exchange(std::move(inClip)); }
 
     const std::string& GetLayerName() const { return mBaseProperties.mLayerName; }
 
@@ -73,8 +73,7 @@ private:
     KeyframeTrack<4> mColorTrack;
     KeyframeTrack<16> mTransformTrack;
 
-    mutable std::mutex mClipMutex;
-    std::shared_ptr<NXBaseSequence> mClip;
+    tovikcore::SharedSlot<NXBaseSequence> mClip;
 };
 
 } // namespace NuvexaIF

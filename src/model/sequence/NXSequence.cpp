@@ -97,18 +97,6 @@ void NXSequence::ProvideLayerTreeDefinition(std::string_view inText)
     SetLayerTreeDefinition(ReadLayerTreeDefinition(inText));
 }
 
-std::shared_ptr<const LayerTreeDefinition> NXSequence::GetLayerTreeDefinition() const
-{
-    const std::lock_guard lock(mStateMutex);
-    return mLayerTreeDefinition;
-}
-
-void NXSequence::SetLayerTreeDefinition(std::shared_ptr<const LayerTreeDefinition> inDefinition)
-{
-    const std::lock_guard lock(mStateMutex);
-    mLayerTreeDefinition.swap(inDefinition);
-}
-
 std::shared_ptr<NXTrack> NXSequence::NewTrack(const std::string& inName)
 {
     const auto& track = mTracks.emplace_back(std::make_shared<NXTrack>(*this, inName));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/core/File.h"
+#include "libs/core/SharedSlot.h"
 #include "model/base/NXBaseSequence.h"
 #include "model/base/PlaybackFactory.h"
 #include "model/layer/NXLayerProperties.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +63,11 @@ public:
     // The sequence is not ready to play until the media around the position has loaded.
     void OpenFirstCacheWindow(double inSeconds, tovikmediatypes::Ticks inLoopEnd);
     // Null until one has been given.
-    std::shared_ptr<const LayerTreeDefinition> GetLayerTreeDefinition() const;
-    void SetLayerTreeDefinition(std::shared_ptr<const LayerTreeDefinition> inDefinition);
+    std::shared_ptr<const LayerTreeDefinition> GetLayerTreeDefinition() const { return mLayerTreeDefinition.Get(); }
+    void SetLayerTreeDefinition(std::shared_ptr<const LayerTreeDefinition> inDefinition)
+    {
+        mLayerTreeDefinition.Exchange(std::move(inDefinition));
+    }
 
     // What it is made of.
 
@@ -93,8 +96,8 @@ public:
     SetupPlaybackAudioRenderSession(RenderSessionReady inReady, std::shared_ptr<ClipAudioRenderOptions> inOptions);
     std::shared_ptr<SequenceRenderSession>
     SetupPlaybackVideoRenderSession(RenderSessionReady inReady, std::shared_ptr<ClipVideoRenderOptions> inOptions);
-    std::shared_ptr<SequenceRenderSession> GetAudioRenderSession() const;
-    std::shared_ptr<SequenceRenderSession> GetVideoRenderSession() const;
+    std::shared_ptr<SequenceRenderSession> GetAudioRenderSession() const { return mAudioRenderSession.Get(); }
+    std::shared_ptr<SequenceRenderSession> GetVideoRenderSession() const { return mVideoRenderSession.Get(); }
 
     // Notices of the media cache and of the readers. A look image that holds no table changes nothing.
 
@@ -141,7 +144,6 @@ private:
     void VideoRenderersReady(NXStatusEnum inStatus);
     void AudioRenderSessionReady(NXStatusEnum inStatus);
     void NotifyPlayerWhenReady(bool inForce);
-    void KeepSession(std::shared_ptr<SequenceRenderSession>& outSlot, std::shared_ptr<SequenceRenderSession> inSession);
 
     // In creation order, which is the order of a render session's track indexes.
     std::vector<std::shared_ptr<NXTrack>> mTracks;
@@ -158,11 +160,9 @@ private:
     std::atomic<bool> mAudioReady = false;
     std::atomic<bool> mVideoSessionReady = true;
 
-    // Guards the rest, and is never held across a call.
-    mutable std::mutex mStateMutex;
-    std::shared_ptr<SequenceRenderSession> mAudioRenderSession;
-    std::shared_ptr<SequenceRenderSession> mVideoRenderSession;
-    std::shared_ptr<const LayerTreeDefinition> mLayerTreeDefinition;
+    tovikcore::SharedSlot<SequenceRenderSession> mAudioRenderSession;
+    tovikcore::SharedSlot<SequenceRenderSession> mVideoRenderSession;
+    tovikcore::SharedSlot<const LayerTreeDefinition> mLayerTreeDefinition;
 };
 
 } // namespace NuvexaIF

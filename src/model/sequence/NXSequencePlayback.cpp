@@ -56,7 +56,7 @@ NXSequence::SetupPlaybackAudioRenderSession(RenderSessionReady inReady,
                                             std::shared_ptr<ClipAudioRenderOptions> inOptions)
 {
     const auto session = CreateAudioRenderSession(std::move(inReady), inOptions, inOptions->GetBufferUnitSize());
-    KeepSession(mAudioRenderSession, session);
+    mAudioRenderSession.Exchange(session);
     return session;
 }
 
@@ -65,35 +65,15 @@ NXSequence::SetupPlaybackVideoRenderSession(RenderSessionReady inReady,
                                             std::shared_ptr<ClipVideoRenderOptions> inOptions)
 {
     const auto session = CreateVideoRenderSession(std::move(inReady), std::move(inOptions));
-    KeepSession(mVideoRenderSession, session);
+    mVideoRenderSession.Exchange(session);
     return session;
-}
-
-// The session that is replaced goes after the lock has been released.
-void NXSequence::KeepSession(std::shared_ptr<SequenceRenderSession>& outSlot,
-                             std::shared_ptr<SequenceRenderSession> inSession)
-{
-    const std::lock_guard lock(mStateMutex);
-    outSlot.swap(inSession);
-}
-
-std::shared_ptr<SequenceRenderSession> NXSequence::GetAudioRenderSession() const
-{
-    const std::lock_guard lock(mStateMutex);
-    return mAudioRenderSession;
-}
-
-std::shared_ptr<SequenceRenderSession> NXSequence::GetVideoRenderSession() const
-{
-    const std::lock_guard lock(mStateMutex);
-    return mVideoRenderSession;
 }
 
 // The sessions own the sequence, so it could never end while it kept them.
 void NXSequence::Close()
 {
-    KeepSession(mAudioRenderSession, nullptr);
-    KeepSession(mVideoRenderSession, nullptr);
+    mAudioRenderSession.Exchange(nullptr);
+    mVideoRenderSession.Exchange(nullptr);
 }
 
 std::shared_ptr<tovikplayer::Player> NXSequence::CreatePlayer(bool inNoVideo)
