@@ -1,7 +1,11 @@
 #include "libs/medialink/FileServer.h"
 
+#include "libs/core/Immortal.h"
 #include "libs/core/Text.h"
-#include "libs/medialink/ffmpeg/Handles.h"
+#include "libs/core/Trace.h"
+#include "libs/medialink/audio/Conform.h"
+#include "libs/medialink/file/FileSource.h"
+#include "libs/medialink/file/Probe.h"
 #include "libs/medialink/threads/WorkQueue.h"
 
 namespace vantrel {
@@ -40,9 +44,66 @@ constexpr ImportableType kImportableTypes[] = {
     {"webp_pipe", u"*.webp", u"WebP image"},
 };
 
+// A host may open a whole folder at once, and each probe decodes a frame.
+constexpr int kProbesAtATime = 8;
+
+WorkQueue& GetProbeQueue()
+{
+    static tovikcore::Immortal<std::shared_ptr<WorkQueue>> queue(std::make_shared<WorkQueue>(kProbesAtATime));
+    return **queue;
+}
+
 } // namespace
 
 FileServer::FileServer(std::u16string inMediaAcceleratorPath) : mSettings{std::move(inMediaAcceleratorPath)} {}
+
+void FileServer::OpenFile(const tovikcore::File& inFile, OpenCompletion inCompletion)
+{
+    GetProbeQueue().Post(
+        [server = weak_from_this(), settings = GetSettings(), inFile, completion = std::move(inCompletion)] {
+            Open(settings, inFile, completion, [server, inFile](double inProgress) {
+                ProgressCallback progress;
+                if (const auto self = server.lock())
+                    progress = self->GetSettings().progress;
+                if (progress)
+                    progress(kProgressConforming, inProgress, {inFile.FullPath()});
+            });
+        });
+}
+
+void FileServer::OpenFileNoAudioConform(const tovikcore::File& inFile, OpenCompletion inCompletion)
+{
+    GetProbeQueue().Post([settings = GetSettings(), inFile, completion = std::move(inCompletion)] {
+        Open(settings, inFile, completion, nullptr);
+    });
+}
+
+void FileServer::Open(const Settings& inSettings, const tovikcore::File& inFile, const OpenCompletion& inCompletion,
+                      const std::function<void(double)>& inConformProgress)
+{
+    std::shared_ptr<Source> source;
+    std::shared_ptr<AudioIndex> audioIndex;
+    try {
+        const std::shared_ptr<const MediaFile> media = ProbeFile(inFile, inSettings.codecInvocation);
+        if (media->audio)
+            audioIndex = std::make_shared<AudioIndex>(media, tovikcore::UTF16to8(inSettings.mediaAcceleratorPath));
+        source = std::make_shared<FileSource>(media, audioIndex);
+    } catch (const std::exception& error) {
+        TOVIK_TRACE("MediaLink", 5, "FileServer::Open ", inFile, ": ", error.what());
+        RunInBackground([inCompletion, inFile, text = tovikcore::UTF8to16(error.what())] {
+            inCompletion(ConnectionStatus::kOffline, nullptr, inFile.FullPath(), kErrorCannotOpen, text);
+        });
+        return;
+    }
+
+    // Off the probe queue, because a completion may block. Conforming comes after it, when somebody listens.
+    RunInBackground([inCompletion, inFile, inConformProgress, source = std::move(source),
+                     index = std::weak_ptr(audioIndex)]() mutable {
+        inCompletion(ConnectionStatus::kConnected, std::move(source), inFile.FullPath(), 0, {});
+        if (inConformProgress)
+            ConformInBackground(index, inConformProgress);
+    });
+}
 
 void FileServer::SetProgressCallback(ProgressCallback inCallback)
 {

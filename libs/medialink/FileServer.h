@@ -15,7 +15,7 @@ namespace vantrel {
 class Source;
 
 // Opens local media files. Safe on any thread; owned by a shared_ptr. Each completion runs exactly once, later, on a
-// thread of this library. Sources outlive the server, whose callbacks end with it.
+// thread of this library. Sources may outlive the server; progress notices end with it.
 class FileServer : public std::enable_shared_from_this<FileServer> {
 public:
     // Connected with the source, or Offline with a non-zero error and a sentence that says why.
@@ -58,7 +58,9 @@ private:
     };
 
     Settings GetSettings() const;
-    void Open(const tovikcore::File& inFile, bool inConform, OpenCompletion inCompletion);
+    // Conforms only when it is given a function for the progress.
+    static void Open(const Settings& inSettings, const tovikcore::File& inFile, const OpenCompletion& inCompletion,
+                     const std::function<void(double)>& inConformProgress);
 
     mutable std::mutex mMutex;
     Settings mSettings;

@@ -1,0 +1,68 @@
+#include "libs/medialink/ffmpeg/Decoder.h"
+
+#include "libs/core/Parallel.h"
+#include "libs/core/Text.h"
+#include "libs/medialink/LinkError.h"
+
+#include <algorithm>
+
+namespace vantrel {
+namespace {
+
+// Each thread holds a frame of its own, and a sequence runs several decoders.
+constexpr int kMaxThreads = 8;
+// Every thread may have a failure of its own to report before the next frame.
+constexpr int kMaxFailuresInARow = 4 * kMaxThreads;
+
+} // namespace
+
+Decoder::Decoder(const AVCodecParameters& inParameters, AVRational inTimeBase, Threading inThreading)
+{
+    const AVCodec* codec = avcodec_find_decoder(inParameters.codec_id);
+    if (!codec)
+        throw LinkError(tovikcore::Concat("There is no decoder for ", avcodec_get_name(inParameters.codec_id), "."));
+
+    mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(codec)));
+    ffmpeg::Check(avcodec_parameters_to_context(mContext.get(), &inParameters), "The decoder cannot be set up");
+    mContext->pkt_timebase = inTimeBase;
+    mContext->thread_count = inThreading == Threading::kNone ? 1 : std::min(tovikcore::CPUCount(), kMaxThreads);
+    mContext->thread_type =
+        inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
+    ffmpeg::Check(avcodec_open2(mContext.get(), codec, nullptr), "The decoder cannot be opened");
+}
+
+void Decoder::Send(const AVPacket* inPacket)
+{
+    // An empty packet would be taken for the end.
+    if (inPacket && inPacket->size == 0)
+        return;
+    mEnded = !inPacket;
+    if (avcodec_send_packet(mContext.get(), inPacket) == AVERROR(ENOMEM))
+        throw std::bad_alloc();
+}
+
+ffmpeg::Frame Decoder::Receive()
+{
+    ffmpeg::Frame frame(ffmpeg::Allocated(av_frame_alloc()));
+    for (int failures = 0; failures < kMaxFailuresInARow; ++failures) {
+        const int result = avcodec_receive_frame(mContext.get(), frame.get());
+        if (result >= 0)
+            return frame;
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            break;
+    }
+    return nullptr;
+}
+
+void Decoder::Restart()
+{
+    avcodec_flush_buffers(mContext.get());
+    mEnded = false;
+}
+
+void Decoder::SetSkipUnreferenced(bool inSkip)
+{
+    mContext->skip_frame = inSkip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
+} // namespace vantrel

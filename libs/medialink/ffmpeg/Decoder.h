@@ -1,0 +1,35 @@
+#pragma once
+
+#include "libs/medialink/ffmpeg/Handles.h"
+
+namespace vantrel {
+
+// Turns one stream's packets into frames. A damaged packet costs its own frame and nothing more.
+class Decoder {
+public:
+    enum class Threading {
+        kNone,
+        kWithinFrames, // the first frame comes soonest
+        kAcrossFrames, // most frames a second
+    };
+
+    // Raises LinkError.
+    Decoder(const AVCodecParameters& inParameters, AVRational inTimeBase, Threading inThreading);
+
+    // Call it only after Receive has answered null. A null packet ends the stream and brings out the last frames.
+    void Send(const AVPacket* inPacket);
+    // Null when another packet is needed, or when the stream has ended.
+    ffmpeg::Frame Receive();
+    bool HasEnded() const { return mEnded; }
+
+    // Forgets all packets, to go on somewhere else in the stream.
+    void Restart();
+    // Whether the packets sent from now on are decoded only when other frames depend on them.
+    void SetSkipUnreferenced(bool inSkip);
+
+private:
+    ffmpeg::CodecContext mContext;
+    bool mEnded = false;
+};
+
+} // namespace vantrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "libs/core/File.h"
+#include "libs/core/FileDescriptor.h"
+
+#include <cstdint>
+#include <span>
+
+namespace vantrel {
+
+// An open regular file. All readers of a source share it, on any thread, so they see the same bytes even after the
+// path has been renamed or replaced.
+class LocalFile {
+public:
+    // Raises LinkError, also for a folder, a pipe or a device, which could block a read for ever.
+    explicit LocalFile(tovikcore::File inPath);
+
+    const tovikcore::File& GetPath() const { return mPath; }
+    int64_t GetSize() const { return mSize; }
+    // In nanoseconds.
+    int64_t GetModificationTime() const { return mModificationTime; }
+
+    // The number of bytes read, 0 at the end, or a negated errno.
+    int64_t Read(int64_t inOffset, std::span<std::byte> outBytes) const;
+
+private:
+    tovikcore::File mPath;
+    tovikcore::FileDescriptor mDescriptor;
+    int64_t mSize = 0;
+    int64_t mModificationTime = 0;
+};
+
+} // namespace vantrel

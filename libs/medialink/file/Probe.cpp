@@ -1,0 +1,208 @@
+#include "libs/medialink/file/Probe.h"
+
+#include "libs/medialink/LinkError.h"
+#include "libs/medialink/audio/ChannelMatrix.h"
+#include "libs/medialink/ffmpeg/Container.h"
+#include "libs/medialink/file/TrackSurvey.h"
+#include "libs/medialink/file/XMP.h"
+#include "libs/medialink/video/VideoDescription.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vantrel {
+namespace {
+
+using tovikmediatypes::kTicksPerSecond;
+using tovikmediatypes::Ticks;
+
+constexpr Ticks kMillisecond = kTicksPerSecond / 1000;
+// Sound that sticks out beyond the picture by less than this is an encoder's priming or padding, not part of the clip.
+constexpr Ticks kMaxAudioOverhang = kTicksPerSecond / 5;
+// How much of the file's end is read to find the true duration.
+constexpr int64_t kTailMicroseconds = 2 * AV_TIME_BASE;
+
+// The first stream of its kind, unless a later one is marked as the default or is the first that has a decoder.
+const AVStream* ChooseStream(const Container& inContainer, AVMediaType inType)
+{
+    const auto rank = [](const AVStream* inStream) {
+        return std::pair(avcodec_find_decoder(inStream->codecpar->codec_id) != nullptr,
+                         (inStream->disposition & AV_DISPOSITION_DEFAULT) != 0);
+    };
+    const AVStream* chosen = nullptr;
+    for (const AVStream* stream : inContainer.GetStreams()) {
+        const bool isCoverArt = stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
+        if (stream->codecpar->codec_type == inType && !isCoverArt && (!chosen || rank(stream) > rank(chosen)))
+            chosen = stream;
+    }
+    return chosen;
+}
+
+class Probe {
+public:
+    Probe(MediaFile& outMedia, const CodecQuestion& inMayUseCodec)
+        : mMedia(outMedia), mMayUseCodec(inMayUseCodec), mContainer(outMedia.file)
+    {}
+
+    void Run()
+    {
+        ChooseStreams();
+        SurveyStart();
+        DescribeTracks();
+        PlaceTracks();
+        SurveyEnd();
+        mMedia.duration = std::max<Ticks>(MeasureDuration(), mMedia.video ? mMedia.video->frameDuration : 0);
+        mMedia.xmp = ReadXMP(mContainer, mMedia.file);
+    }
+
+private:
+    void ChooseStreams()
+    {
+        // Analysis decodes, so the question comes first wherever the header names the codecs for certain.
+        if (!(mContainer->iformat->flags & AVFMT_TS_DISCONT))
+            AskAboutCodecs();
+        mContainer.AnalyzeStreams();
+        AskAboutCodecs();
+
+        if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_VIDEO))
+            mVideo.emplace(*stream);
+        if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_AUDIO))
+            mAudio.emplace(*stream);
+    }
+
+    void AskAboutCodecs()
+    {
+        for (const AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
+            const AVStream* stream = ChooseStream(mContainer, type);
+            const AVCodecID codec = stream ? stream->codecpar->codec_id : AV_CODEC_ID_NONE;
+            if (codec == AV_CODEC_ID_NONE || !mAskedCodecs.insert(codec).second)
+                continue;
+            const std::string name = avcodec_get_name(codec);
+            if (mMayUseCodec && !mMayUseCodec(name))
+                throw LinkError("The application does not allow the codec " + name + ".");
+        }
+    }
+
+    // False at the end of the file.
+    bool ObserveNextPacket()
+    {
+        const ffmpeg::Packet packet = mContainer.Read();
+        for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
+            if (*survey)
+                (*survey)->Observe(packet.get());
+        }
+        return packet != nullptr;
+    }
+
+    void SurveyStart()
+    {
+        while ((mVideo && mVideo->NeedsMorePackets()) || (mAudio && mAudio->NeedsMorePackets()))
+            ObserveNextPacket();
+
+        if (mVideo && !mVideo->GetFirstFrame())
+            mVideo.reset();
+        if (mAudio && (!mAudio->GetFirstFrame() || mAudio->GetFirstFrame()->sample_rate <= 0 ||
+                       mAudio->GetFirstFrame()->ch_layout.nb_channels > kMaxChannels))
+            mAudio.reset();
+        if (!mVideo && !mAudio)
+            throw LinkError("The file holds no picture or sound that can be decoded.");
+    }
+
+    void DescribeTracks()
+    {
+        if (mVideo)
+            DescribeVideo(mContainer, *mVideo, mMedia.video.emplace());
+        if (mAudio) {
+            AudioTrack& track = mMedia.audio.emplace();
+            mAudio->Describe(track);
+            const AVFrame& frame = *mAudio->GetFirstFrame();
+            track.sampleRate = frame.sample_rate;
+            track.channels = GetChannelLabels(frame.ch_layout);
+        }
+    }
+
+    // The clip starts with its first picture, unless there is real sound before it.
+    void PlaceTracks()
+    {
+        if (!mVideo || !mAudio)
+            return;
+        VideoTrack& video = *mMedia.video;
+        AudioTrack& audio = *mMedia.audio;
+        const Track& clock = av_cmp_q(audio.timeBase, video.timeBase) < 0 ? static_cast<Track&>(audio) : video;
+        const auto startOf = [&clock](const Track& inTrack) {
+            return clock.TimeOf(av_rescale_q(inTrack.firstTimestamp, inTrack.timeBase, clock.timeBase));
+        };
+        const Ticks audioDelay = startOf(audio) - startOf(video);
+
+        // Containers round to milliseconds, so less than that is no offset.
+        if (audioDelay < -kMaxAudioOverhang)
+            video.firstTime = -audioDelay;
+        else if (std::abs(audioDelay) >= kMillisecond)
+            audio.firstTime = audioDelay;
+    }
+
+    // Where there is no duration to aim at, or no way to seek, this reads the whole file.
+    void SurveyEnd()
+    {
+        const bool isCounted = mVideo && mMedia.video->timing == FrameTiming::kCounted;
+        if (!isCounted && mContainer->duration > 2 * kTailMicroseconds) {
+            const int64_t start = mContainer->start_time != AV_NOPTS_VALUE ? mContainer->start_time : 0;
+            const int64_t tail = av_sat_add64(start, mContainer->duration - kTailMicroseconds);
+            const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
+            if (mContainer.Seek(guide.streamIndex, av_rescale_q(tail, AVRational{1, AV_TIME_BASE}, guide.timeBase))) {
+                for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
+                    if (*survey)
+                        (*survey)->ForgetEnd();
+                }
+            }
+        }
+        while (ObserveNextPacket()) {
+        }
+    }
+
+    Ticks MeasureDuration() const
+    {
+        std::optional<Ticks> videoEnd;
+        std::optional<Ticks> audioEnd;
+        if (mVideo)
+            videoEnd = mVideo->GetEnd(*mMedia.video, mMedia.video->frameDuration);
+        if (mAudio) {
+            const Ticks frameDuration = tovikmediatypes::Rescale(mAudio->GetFirstFrame()->nb_samples, kTicksPerSecond,
+                                                                 mMedia.audio->sampleRate);
+            audioEnd = mAudio->GetEnd(*mMedia.audio, frameDuration);
+        }
+
+        if (videoEnd && audioEnd <= *videoEnd + kMaxAudioOverhang)
+            return SnapToFrames(*videoEnd);
+        if (audioEnd)
+            return *audioEnd;
+        // The end is missing, as in a file that was cut off.
+        return tovikmediatypes::Rescale(std::max<int64_t>(mContainer->duration, 0), kTicksPerSecond, AV_TIME_BASE);
+    }
+
+    // Undoes the container's rounding of the last timestamp and of the last duration.
+    Ticks SnapToFrames(Ticks inEnd) const
+    {
+        const Ticks frame = mMedia.video->frameDuration;
+        const Ticks whole = (inEnd + frame / 2) / frame * frame;
+        return std::abs(whole - inEnd) <= 2 * kMillisecond ? whole : inEnd;
+    }
+
+    MediaFile& mMedia;
+    const CodecQuestion& mMayUseCodec;
+    Container mContainer;
+    std::set<AVCodecID> mAskedCodecs;
+    std::optional<TrackSurvey> mVideo;
+    std::optional<TrackSurvey> mAudio;
+};
+
+} // namespace
+
+std::shared_ptr<const MediaFile> ProbeFile(const tovikcore::File& inPath, const CodecQuestion& inMayUseCodec)
+{
+    const auto media = std::make_shared<MediaFile>(LocalFile(inPath));
+    Probe(*media, inMayUseCodec).Run();
+    return media;
+}
+
+} // namespace vantrel

@@ -1,0 +1,116 @@
+#include "libs/medialink/file/TrackSurvey.h"
+
+#include "libs/core/Trace.h"
+#include "libs/medialink/LinkError.h"
+
+extern "C" {
+#include <libavutil/common.h>
+#include <libavutil/intreadwrite.h>
+}
+
+namespace vantrel {
+namespace {
+
+// Enough to pass the longest stretch between keyframes at the start of a recording that was cut anywhere.
+constexpr int64_t kMaxPacketsBeforeFirstFrame = 2000;
+
+// The samples that an encoder added to fill the last packet.
+int64_t GetPaddingSamples(const AVPacket& inPacket)
+{
+    // The side data holds the count to skip at the start, then the count to drop at the end.
+    size_t size = 0;
+    const uint8_t* counts = av_packet_get_side_data(&inPacket, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    return size >= 2 * sizeof(uint32_t) ? AV_RL32(counts + sizeof(uint32_t)) : 0;
+}
+
+} // namespace
+
+void TrackSurvey::Observe(const AVPacket* inPacket)
+{
+    if (inPacket && inPacket->stream_index != mStream.index)
+        return;
+    if (NeedsMorePackets())
+        DecodeFirstFrame(inPacket);
+    if (inPacket) {
+        ++mPacketCount;
+        NoteEnd(*inPacket);
+    }
+}
+
+bool TrackSurvey::NeedsMorePackets() const
+{
+    return !mFirstFrame && !mGaveUp;
+}
+
+void TrackSurvey::DecodeFirstFrame(const AVPacket* inPacket)
+{
+    if (inPacket) {
+        const bool hasPresentation = inPacket->pts != AV_NOPTS_VALUE;
+        const bool hasDecode = inPacket->dts != AV_NOPTS_VALUE;
+        mHasStamps |= hasPresentation || hasDecode;
+        mHasReorderedStamps |= hasPresentation && inPacket->pts != inPacket->dts;
+        if (hasDecode && !mFirstKeyDecodeStamp && (inPacket->flags & AV_PKT_FLAG_KEY))
+            mFirstKeyDecodeStamp = inPacket->dts;
+    }
+
+    mGaveUp = !inPacket || mPacketCount >= kMaxPacketsBeforeFirstFrame;
+    try {
+        if (!mDecoder)
+            mDecoder.emplace(*mStream.codecpar, mStream.time_base, Decoder::Threading::kWithinFrames);
+        mDecoder->Send(inPacket);
+        mFirstFrame = mDecoder->Receive();
+    } catch (const LinkError& error) {
+        TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
+        mGaveUp = true;
+    }
+    if (!NeedsMorePackets())
+        mDecoder.reset();
+}
+
+void TrackSurvey::NoteEnd(const AVPacket& inPacket)
+{
+    const int64_t timestamp = inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
+    if (timestamp == AV_NOPTS_VALUE || (inPacket.flags & AV_PKT_FLAG_DISCARD))
+        return;
+    if (!mLast || timestamp >= mLast->timestamp)
+        mLast = {timestamp, inPacket.duration, GetPaddingSamples(inPacket)};
+}
+
+FrameTiming TrackSurvey::GetTiming() const
+{
+    if (!mHasStamps)
+        return FrameTiming::kCounted;
+    // A stream that reorders under stamps that do not was put in its container without regard for it.
+    const bool stampsIgnoreOrder = mStream.codecpar->video_delay > 0 && !mHasReorderedStamps;
+    if (stampsIgnoreOrder || mFirstFrame->pts == AV_NOPTS_VALUE)
+        return FrameTiming::kDecodeOrder;
+    return FrameTiming::kStamped;
+}
+
+void TrackSurvey::Describe(Track& outTrack) const
+{
+    outTrack.streamIndex = mStream.index;
+    outTrack.timeBase = mStream.time_base;
+    outTrack.parameters.reset(ffmpeg::Allocated(avcodec_parameters_alloc()));
+    ffmpeg::Check(avcodec_parameters_copy(outTrack.parameters.get(), mStream.codecpar), "The stream cannot be set up");
+    outTrack.firstTimestamp = mFirstFrame->pts != AV_NOPTS_VALUE ? mFirstFrame->pts : GetFirstDecodeTimestamp();
+}
+
+std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
+                                                          tovikmediatypes::Ticks inFrameDuration) const
+{
+    if (!mHasStamps)
+        return inTrack.firstTime + tovikmediatypes::Rescale(mPacketCount, inFrameDuration, 1);
+    if (!mLast)
+        return std::nullopt;
+    if (mLast->duration <= 0)
+        return inTrack.TimeOf(mLast->timestamp) + inFrameDuration;
+
+    const int sampleRate = mFirstFrame->sample_rate;
+    const tovikmediatypes::Ticks padding =
+        sampleRate > 0 ? tovikmediatypes::Rescale(mLast->paddingSamples, tovikmediatypes::kTicksPerSecond, sampleRate)
+                       : 0;
+    return inTrack.TimeOf(av_sat_add64(mLast->timestamp, mLast->duration)) - padding;
+}
+
+} // namespace vantrel
