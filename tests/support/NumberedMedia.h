@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tests/support/Picture.h"
+
+#include <string>
+
+namespace nuvexatest {
+
+// A filter graph for "-f lavfi -i": moving pictures whose top quarter is a bar code of the frame's number. The code
+// survives any codec and any scaling, and more filters may follow after a comma.
+std::string NumberedPictures(int inFrameCount, const std::string& inRate = "30", int inWidth = 192, int inHeight = 96);
+
+// The number of a picture that is all such a frame, or -1 when its code is smeared, mirrored or not at the top.
+int ReadPictureNumber(const Picture& inPicture);
+
+} // namespace nuvexatest
