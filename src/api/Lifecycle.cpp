@@ -7,6 +7,10 @@
 #include "libs/core/Config.h"
 #include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
+#include "model/base/SequenceThread.h"
+#include "model/clip/ClipArchive.h"
+#include "model/clip/NXClip.h"
+#include "model/sequence/LoadStatusMap.h"
 
 #include <array>
 #include <atomic>
@@ -46,9 +50,17 @@ void AdoptHost(NuvexaIF& ioEngine, const NXHostInfo& inHost)
     ioEngine.SetHostApplicationKind(ClassifyHostApplication(inHost.applicationName));
 }
 
+void RelayConformingProgress(const std::u16string& inPath, double inProgress)
+{
+    ForEachClipWithPath(inPath, [=](const NXClip& inClip) { inClip.NotifyStatus(kNXConformingProgress, inProgress); });
+}
+
 // Upper modules go first: their queued work may still need the engine.
 void StopEngine()
 {
+    StopSequenceThread();
+    NXPreparedMediaRegistry::Instance().Clear();
+    ClearGlobalLoadStatusMap();
     NuvexaIF::Destroy();
 
     config::NotifyProcessEnd(std::array{config::Parameter{config::kProcessExitStatus, 0}});
@@ -62,7 +74,7 @@ const BindingHeader* StartEngine(const NXHostInfo& inHost, HostCallback inCallba
     config::NotifyProcessBegin(parameters);
 
     tovikcore::ScopeExit undo(StopEngine);
-    const std::shared_ptr<NuvexaIF> engine = NuvexaIF::Create(inCallback, {});
+    const std::shared_ptr<NuvexaIF> engine = NuvexaIF::Create(inCallback, RelayConformingProgress);
     AdoptHost(*engine, inHost);
     undo.Dismiss();
 

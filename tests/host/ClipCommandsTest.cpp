@@ -1,0 +1,58 @@
+#include "tests/clip/ClipMedia.h"
+#include "tests/support/Music.h"
+#include "tests/support/WaveFile.h"
+
+#include <gmock/gmock.h>
+
+namespace nuvexatest {
+namespace {
+
+// The output holds standard error too.
+CommandResult RunHost(const std::string& inArguments)
+{
+    return RunCommand(Quote(BuildFolder() / "bin/nuvexa") + " " + inArguments + " 2>&1");
+}
+
+TEST(Host, DescribesAFile)
+{
+    EXPECT_THAT(RunHost("info " + Quote(MakeMovie())).output,
+                testing::EndsWith(" s\nvideo: 160 x 90, 25 frames a second, pixel aspect 1:1, progressive\n"
+                                  "audio: 2 channels, 44100 samples a second\n"));
+    EXPECT_EQ(RunHost("info " + Quote(MakeSound())).output,
+              "duration: 1.500 s\naudio: 1 channel, 22050 samples a second\n");
+}
+
+TEST(Host, SavesTheFrameAskedFor)
+{
+    const TemporaryFolder folder;
+    const Path video = MakeNumberedVideo("host-numbered.mp4", "25", "-crf 4");
+    const CommandResult result = RunHost("frame " + Quote(video) + " --at 1.16 -o " + Quote(folder / "frame.png"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(ReadFrameNumber(DecodeWithFFmpeg(folder / "frame.png", 64, 48)), 29);
+}
+
+TEST(Host, ListsTransitions)
+{
+    const TemporaryFolder folder;
+    WriteWaveFile(folder / "music.wav", Music().Render(), Music().sampleRate);
+    const std::string lines = RunHost("transitions --pace fast " + Quote(folder / "music.wav")).output;
+    EXPECT_EQ(std::ranges::count(lines, '\n'), 21);
+    EXPECT_NEAR(std::stod(lines), 0.25, 0.06);
+}
+
+TEST(Host, FailsWithOneSentence)
+{
+    const TemporaryFolder folder;
+    WriteFile(folder / "text.mp4", "This is no movie.");
+    for (const std::string& arguments : {std::string("info /no/such.json"), "info " + Quote(folder / "text.mp4"),
+                                         "frame " + Quote(MakeSound()) + " -o " + Quote(folder / "frame.png"),
+                                         "frame " + Quote(MakeMovie()) + " -o /no/such/frame.png"}) {
+        const CommandResult result = RunHost(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_THAT(result.output, testing::MatchesRegex("nuvexa: [^\n]+\\.\n"));
+    }
+}
+
+} // namespace
+} // namespace nuvexatest
