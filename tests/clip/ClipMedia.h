@@ -1,24 +1,15 @@
 #pragma once
 
 #include "tests/support/Commands.h"
-#include "tests/support/Picture.h"
+#include "tests/support/NumberedMedia.h"
 
 namespace nuvexatest {
 
 inline constexpr int kNumberedFrameCount = 40;
 
-// 64 x 48 pictures whose upper half is a grey that tells the frame's number, and whose lower half is black.
 inline Path MakeNumberedVideo(const std::string& inName, const std::string& inRate, const std::string& inEncoding)
 {
-    return MakeMedia(inName, "-f lavfi -i \"color=s=64x48:r=" + inRate +
-                                 ",format=yuv420p,geq=lum='if(lt(Y,24),21+5*N,16)':cb=128:cr=128\" -frames:v " +
-                                 std::to_string(kNumberedFrameCount) + " " + inEncoding);
-}
-
-// -1 for a picture that is upside down.
-inline int ReadFrameNumber(const Picture& inPicture)
-{
-    return ((inPicture.At(32, 8).green * 219 + 127) / 255 + 2) / 5 - 1;
+    return MakeMedia(inName, "-f lavfi -i " + Quote(NumberedPictures(kNumberedFrameCount, inRate)) + " " + inEncoding);
 }
 
 inline Path MakeMovie()

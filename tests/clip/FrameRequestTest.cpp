@@ -13,13 +13,13 @@ using ClipFrames = EngineTest;
 
 Path MakeLongGOPVideo()
 {
-    return MakeNumberedVideo("clip-numbered.mp4", "25", "-c:v libx264 -crf 4 -bf 3 -g 15");
+    return MakeNumberedVideo("clip-numbered.mp4", "25", "-c:v libx264 -bf 3 -g 15");
 }
 
-_NXGUID RenderVideo(NXHandle inClip, const Time64& inTime, Listener& ioListener, int inWidth = 64)
+_NXGUID RenderVideo(NXHandle inClip, const Time64& inTime, Listener& ioListener, int inWidth = 192)
 {
     NXRenderVideoRequest request{.time = inTime,
-                                 .options = {.width = inWidth, .height = 48, .downsampleX = 1, .downsampleY = 1}};
+                                 .options = {.width = inWidth, .height = 96, .downsampleX = 1, .downsampleY = 1}};
     NXMakeUniqueID(&request.request);
     NXRenderVideo(inClip, &request, Listener::Callback, &ioListener);
     return request.request;
@@ -50,10 +50,9 @@ TEST_F(ClipFrames, AreExactInAnyOrderThroughBothSelectors)
 {
     const std::pair<Path, Time64> kVideos[] = {
         {MakeLongGOPVideo(), {1, 25}},
-        {MakeNumberedVideo("clip-numbered.ts", "25", "-c:v libx264 -crf 4 -bf 3 -g 15"), {1, 25}},
-        {MakeNumberedVideo("clip-numbered.avi", "25", "-c:v libx264 -crf 4 -bf 3 -g 15"), {1, 25}},
-        {MakeNumberedVideo("clip-numbered.mkv", "30000/1001", "-c:v libx264 -crf 4 -pix_fmt yuv420p10le"),
-         {1001, 30000}},
+        {MakeNumberedVideo("clip-numbered.ts", "25", "-c:v libx264 -bf 3 -g 15"), {1, 25}},
+        {MakeNumberedVideo("clip-numbered.avi", "25", "-c:v libx264 -bf 3 -g 15"), {1, 25}},
+        {MakeNumberedVideo("clip-numbered.mkv", "30000/1001", "-c:v libx264 -pix_fmt yuv420p10le"), {1001, 30000}},
         {MakeNumberedVideo("clip-numbered.mpg", "25", "-c:v mpeg2video -q:v 1 -bf 2"), {1, 25}},
     };
     std::vector<int> order(kNumberedFrameCount);
@@ -69,12 +68,12 @@ TEST_F(ClipFrames, AreExactInAnyOrderThroughBothSelectors)
         Listener answers;
         for (const int number : numbers) {
             const Time64 time{number * step.numerator, step.denominator};
-            EXPECT_EQ(ReadFrameNumber(clip.GetPicture(time)), number);
+            EXPECT_EQ(ReadPictureNumber(clip.GetPicture(time)), number);
             const _NXGUID id = RenderVideo(clip, time, answers);
             const Notice answer = answers.Take();
             EXPECT_EQ(answer.identifier, id);
             EXPECT_EQ(answer.time, time);
-            EXPECT_EQ(ReadFrameNumber(TakePicture(answer)), number);
+            EXPECT_EQ(ReadPictureNumber(TakePicture(answer)), number);
         }
     }
 }
@@ -90,7 +89,7 @@ TEST_F(ClipFrames, ABurstIsAnsweredInOrderAndSurvivesEviction)
         RenderVideo(clip, {7, 25}, others, width);
 
     for (int number = 0; number < kNumberedFrameCount; ++number)
-        EXPECT_EQ(ReadFrameNumber(TakePicture(burst.Take())), number);
+        EXPECT_EQ(ReadPictureNumber(TakePicture(burst.Take())), number);
     int widths = 0;
     for (int count = 0; count < 5; ++count)
         widths += TakePicture(others.Take()).width;
@@ -135,8 +134,8 @@ TEST_F(ClipFrames, ACancelledRenderIsNeverAnswered)
 
     const Notice answer = answers.Take();
     EXPECT_EQ(answer.identifier, first);
-    EXPECT_EQ(ReadFrameNumber(TakePicture(answer)), 0);
-    EXPECT_EQ(ReadFrameNumber(TakePicture(answers.Take())), 3);
+    EXPECT_EQ(ReadPictureNumber(TakePicture(answer)), 0);
+    EXPECT_EQ(ReadPictureNumber(TakePicture(answers.Take())), 3);
 }
 
 TEST_F(ClipFrames, RequestsOutliveTheirClip)
@@ -146,14 +145,14 @@ TEST_F(ClipFrames, RequestsOutliveTheirClip)
         Listener data;
         OpenedClip clip(MakeLongGOPVideo());
         for (int number = 0; number < round; ++number) {
-            const _NXGetFrameOptions options{.time = {number, 25}, .width = 64, .height = 48};
+            const _NXGetFrameOptions options{.time = {number, 25}, .width = 192, .height = 96};
             NXGetClipFrameData(clip, &options, Listener::Callback, &data, nullptr);
             RenderVideo(clip, options.time, frames);
         }
         clip.Close();
         for (int number = 0; number < round; ++number) {
             EXPECT_LE(data.Take().status, kNXFailure);
-            EXPECT_EQ(ReadFrameNumber(TakePicture(frames.Take())), number);
+            EXPECT_EQ(ReadPictureNumber(TakePicture(frames.Take())), number);
         }
     }
 }
@@ -163,10 +162,10 @@ TEST_F(ClipFrames, ACallbackMayAskForTheNextFrame)
     const OpenedClip clip(MakeLongGOPVideo());
     Listener second;
     Listener first([&](_NXResult&) { RenderVideo(clip, {9, 25}, second); });
-    const _NXGetFrameOptions options{.width = 64, .height = 48};
+    const _NXGetFrameOptions options{.width = 192, .height = 96};
     NXGetClipFrameData(clip, &options, Listener::Callback, &first, nullptr);
     EXPECT_EQ(first.Take().status, kNXSuccess);
-    EXPECT_EQ(ReadFrameNumber(TakePicture(second.Take())), 9);
+    EXPECT_EQ(ReadPictureNumber(TakePicture(second.Take())), 9);
 }
 
 TEST_F(ClipFrames, TakeTheLookAtTheirOwnDepth)

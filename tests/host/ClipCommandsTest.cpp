@@ -25,11 +25,11 @@ TEST(Host, DescribesAFile)
 TEST(Host, SavesTheFrameAskedFor)
 {
     const TemporaryFolder folder;
-    const Path video = MakeNumberedVideo("host-numbered.mp4", "25", "-crf 4");
+    const Path video = MakeNumberedVideo("host-numbered.mp4", "25", "");
     const CommandResult result = RunHost("frame " + Quote(video) + " --at 1.16 -o " + Quote(folder / "frame.png"));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(ReadFrameNumber(DecodeWithFFmpeg(folder / "frame.png", 64, 48)), 29);
+    EXPECT_EQ(ReadPictureNumber(DecodeWithFFmpeg(folder / "frame.png", 192, 96)), 29);
 }
 
 TEST(Host, ListsTransitions)
