@@ -147,8 +147,11 @@ typedef enum NXSelector NX_32_BITS {
     // a1: a sequence. Answers a track, which belongs to the sequence.
     kNXNewSequenceTrack = 61,
     // a1: a track, a2: an open clip, which the track then keeps alive, a3: const NXClipParams*.
+    // Only the clip's sound is used: pictures are composed through documents. A time with a
+    // denominator of 0 fails, and adds nothing.
     kNXAddClip = 62,
-    // a1: a sequence, a2: zero-terminated JSON with layer trees named by identifier, a3: its length.
+    // a1: a sequence, a2: JSON with layer trees named by identifier, a3: its length in bytes, or 0
+    // for a zero-terminated text.
     kNXProvideLayerTreeDefinition = 78,
     // a1: a sequence, a2: zero-terminated JSON, {"look": path}. Answers a static JSON status text.
     kNXSetLookFromJson = 80,
