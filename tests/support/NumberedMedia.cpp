@@ -13,10 +13,10 @@ constexpr int kBarCount = kBitCount + 2;
 
 std::string NumberedPictures(int inFrameCount, const std::string& inRate, int inWidth, int inHeight)
 {
-    return tovikcore::Concat("testsrc2=s=", inWidth, "x", inHeight, ":r=", inRate, "[scene];color=s=", kBarCount,
-                             "x2:r=", inRate, ",format=gray,geq='255*mod(floor((2*N+1)/2^X),2)*lt(X,", kBarCount - 1,
-                             ")',scale=", inWidth, ":", inHeight / 4,
-                             ":flags=neighbor,setsar=1[code];[scene][code]overlay,trim=end_frame=", inFrameCount);
+    return tovikcore::Concat(
+        "testsrc2=s=", inWidth, "x", inHeight, ":r=", inRate, "[scene];color=s=", kBarCount, "x2:r=", inRate,
+        ",format=gray,geq='255*mod(floor((2*N+1)/2^X),2)*lt(X,", kBarCount - 1, ")',scale=", inWidth, ":", inHeight / 4,
+        ":flags=neighbor,setsar=1[code];[scene][code]overlay,format=yuv420p,trim=end_frame=", inFrameCount);
 }
 
 int ReadPictureNumber(const Picture& inPicture)

@@ -23,7 +23,7 @@ int64_t GetRunUpSamples(const AudioTrack& inTrack)
 
 AudioScanner::AudioScanner(const MediaFile& inMedia)
     : mTrack(*inMedia.audio), mEnd(NearestSample(inMedia.duration, mTrack.sampleRate)), mDemuxer(inMedia, mTrack),
-      mDecoder(*mTrack.parameters, mTrack.timeBase, Decoder::Threading::kNone),
+      mDecoder(mTrack.codec, *mTrack.parameters, mTrack.timeBase, Decoder::Threading::kNone),
       mPosition(NearestSample(mTrack.firstTime, mTrack.sampleRate)), mLastPointSample(mPosition)
 {}
 

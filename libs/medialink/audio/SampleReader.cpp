@@ -84,7 +84,7 @@ bool SampleReader::RunUpTo(size_t inPoint, const SeekPoint& inFrom)
 void SampleReader::Rewind()
 {
     mDemuxer.Rewind();
-    mDecoder.emplace(*mTrack.parameters, mTrack.timeBase, Decoder::Threading::kNone);
+    mDecoder.emplace(mTrack.codec, *mTrack.parameters, mTrack.timeBase, Decoder::Threading::kNone);
     mChunks.clear();
     mKeptFrom = std::numeric_limits<int64_t>::min();
     mPosition = NearestSample(mTrack.firstTime, mTrack.sampleRate);

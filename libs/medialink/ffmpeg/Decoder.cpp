@@ -16,19 +16,31 @@ constexpr int kMaxFailuresInARow = 4 * kMaxThreads;
 
 } // namespace
 
-Decoder::Decoder(const AVCodecParameters& inParameters, AVRational inTimeBase, Threading inThreading)
+const AVCodec* Decoder::FindCodec(const AVStream& inStream)
 {
-    const AVCodec* codec = avcodec_find_decoder(inParameters.codec_id);
-    if (!codec)
+    // WebM keeps alpha in a second picture beside each packet, which only these decoders read.
+    const AVCodecID id = inStream.codecpar->codec_id;
+    const AVDictionaryEntry* alphaMode = av_dict_get(inStream.metadata, "alpha_mode", nullptr, 0);
+    if (alphaMode && std::string_view(alphaMode->value) == "1" && (id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9)) {
+        if (const AVCodec* codec = avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP8 ? "libvpx" : "libvpx-vp9"))
+            return codec;
+    }
+    return avcodec_find_decoder(id);
+}
+
+Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase,
+                 Threading inThreading)
+{
+    if (!inCodec)
         throw LinkError(tovikcore::Concat("There is no decoder for ", avcodec_get_name(inParameters.codec_id), "."));
 
-    mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(codec)));
+    mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(inCodec)));
     ffmpeg::Check(avcodec_parameters_to_context(mContext.get(), &inParameters), "The decoder cannot be set up");
     mContext->pkt_timebase = inTimeBase;
     mContext->thread_count = inThreading == Threading::kNone ? 1 : std::min(tovikcore::CPUCount(), kMaxThreads);
     mContext->thread_type =
         inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
-    ffmpeg::Check(avcodec_open2(mContext.get(), codec, nullptr), "The decoder cannot be opened");
+    ffmpeg::Check(avcodec_open2(mContext.get(), inCodec, nullptr), "The decoder cannot be opened");
 }
 
 void Decoder::Send(const AVPacket* inPacket)

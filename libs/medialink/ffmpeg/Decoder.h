@@ -13,8 +13,12 @@ public:
         kAcrossFrames, // most frames a second
     };
 
-    // Raises LinkError.
-    Decoder(const AVCodecParameters& inParameters, AVRational inTimeBase, Threading inThreading);
+    // Null when there is none.
+    static const AVCodec* FindCodec(const AVStream& inStream);
+
+    // Raises LinkError, also for a null codec.
+    Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase,
+            Threading inThreading);
 
     // Call it only after Receive has answered null. A null packet ends the stream and brings out the last frames.
     void Send(const AVPacket* inPacket);

@@ -17,6 +17,7 @@ namespace vantrel {
 // which picture and sound share.
 struct Track {
     int streamIndex = 0;
+    const AVCodec* codec = nullptr;
     ffmpeg::CodecParameters parameters;
     AVRational timeBase{1, 1};
     // The first frame that decodes, by its timestamp and by its time.

@@ -65,9 +65,9 @@ private:
         AskAboutCodecs();
 
         if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_VIDEO))
-            mVideo.emplace(*stream);
+            mVideo.emplace(mContainer, *stream);
         if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_AUDIO))
-            mAudio.emplace(*stream);
+            mAudio.emplace(mContainer, *stream);
     }
 
     void AskAboutCodecs()

@@ -56,7 +56,8 @@ void TrackSurvey::DecodeFirstFrame(const AVPacket* inPacket)
     mGaveUp = !inPacket || mPacketCount >= kMaxPacketsBeforeFirstFrame;
     try {
         if (!mDecoder)
-            mDecoder.emplace(*mStream.codecpar, mStream.time_base, Decoder::Threading::kWithinFrames);
+            mDecoder.emplace(Decoder::FindCodec(mStream), *mStream.codecpar, mStream.time_base,
+                             Decoder::Threading::kWithinFrames);
         mDecoder->Send(inPacket);
         mFirstFrame = mDecoder->Receive();
     } catch (const LinkError& error) {
@@ -73,7 +74,7 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
     if (timestamp == AV_NOPTS_VALUE || (inPacket.flags & AV_PKT_FLAG_DISCARD))
         return;
     if (!mLast || timestamp >= mLast->timestamp)
-        mLast = {timestamp, inPacket.duration, GetPaddingSamples(inPacket)};
+        mLast = {timestamp, inPacket.duration, mDurationsIncludePadding ? GetPaddingSamples(inPacket) : 0};
 }
 
 FrameTiming TrackSurvey::GetTiming() const
@@ -90,6 +91,7 @@ FrameTiming TrackSurvey::GetTiming() const
 void TrackSurvey::Describe(Track& outTrack) const
 {
     outTrack.streamIndex = mStream.index;
+    outTrack.codec = Decoder::FindCodec(mStream);
     outTrack.timeBase = mStream.time_base;
     outTrack.parameters.reset(ffmpeg::Allocated(avcodec_parameters_alloc()));
     ffmpeg::Check(avcodec_parameters_copy(outTrack.parameters.get(), mStream.codecpar), "The stream cannot be set up");

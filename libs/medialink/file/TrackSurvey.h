@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/ffmpeg/Decoder.h"
 #include "libs/medialink/file/MediaFile.h"
 
@@ -8,7 +9,9 @@ namespace vantrel {
 // Learns from the packets at the two ends of a stream how it starts and where it ends.
 class TrackSurvey {
 public:
-    explicit TrackSurvey(const AVStream& inStream) : mStream(inStream) {}
+    TrackSurvey(const Container& inContainer, const AVStream& inStream)
+        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg"))
+    {}
 
     // Takes packets of any stream, in the file's order; null for the end of the file.
     void Observe(const AVPacket* inPacket);
@@ -41,6 +44,7 @@ private:
     void NoteEnd(const AVPacket& inPacket);
 
     const AVStream& mStream;
+    const bool mDurationsIncludePadding;
     std::optional<Decoder> mDecoder;
     ffmpeg::Frame mFirstFrame;
     bool mGaveUp = false;

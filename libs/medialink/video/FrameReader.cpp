@@ -39,7 +39,7 @@ bool CanSkipUnreferenced(const VideoTrack& inTrack)
 
 FrameReader::FrameReader(const MediaFile& inMedia)
     : mTrack(*inMedia.video), mPackets(inMedia),
-      mDecoder(*mTrack.parameters, mTrack.timeBase, Decoder::Threading::kAcrossFrames), mClock(mTrack)
+      mDecoder(mTrack.codec, *mTrack.parameters, mTrack.timeBase, Decoder::Threading::kAcrossFrames), mClock(mTrack)
 {}
 
 const FrameReader::TimedFrame* FrameReader::GetFrame(Ticks inTime, const std::atomic<bool>& inCancelled)

@@ -16,6 +16,7 @@ constexpr AVRational kStandardRates[] = {{15, 1}, {24000, 1001}, {24, 1}, {25, 1
                                          {50, 1}, {60000, 1001}, {60, 1}, {100, 1}, {120, 1},      {240, 1}, {0, 0}};
 constexpr AVRational kRateOfStills{25, 1};
 constexpr AVRational kHighestCommonRate{60, 1};
+constexpr AVRational kLowestFieldRate{50, 1};
 constexpr int kStandardDefinitionWidth = 1024;
 constexpr int kStandardDefinitionHeight = 576;
 
@@ -24,13 +25,16 @@ bool IsPositive(AVRational inRatio)
     return inRatio.num > 0 && inRatio.den > 0;
 }
 
-Ticks GuessFrameDuration(AVFormatContext& inFormat, AVStream& inStream)
+Ticks GuessFrameDuration(AVFormatContext& inFormat, AVStream& inStream, const AVFrame& inFrame)
 {
     AVRational rate = av_guess_frame_rate(&inFormat, &inStream, nullptr);
     // A phone's uneven timestamps suggest a rate that is fine enough to hold them all, far above the one it filmed at.
     const AVRational average = inStream.avg_frame_rate;
     if (IsPositive(average) && av_cmp_q(rate, kHighestCommonRate) > 0 && av_q2d(rate) > 1.5 * av_q2d(average))
         rate = kStandardRates[av_find_nearest_q_idx(average, kStandardRates)];
+    // Camcorders store each field as a packet of its own, so that fields are counted for frames.
+    if (inFrame.interlaced_frame && av_cmp_q(rate, kLowestFieldRate) >= 0)
+        rate = av_div_q(rate, {2, 1});
     if (!IsPositive(rate))
         rate = IsPositive(average) ? average : kRateOfStills;
     return std::clamp<Ticks>(Rescale(kTicksPerSecond, rate.den, rate.num), 1, 3600 * kTicksPerSecond);
@@ -125,7 +129,7 @@ void DescribeVideo(const Container& inContainer, const TrackSurvey& inSurvey, Vi
 {
     AVStream& stream = *inContainer.GetStreams()[inSurvey.GetStream().index];
     inSurvey.Describe(outTrack);
-    outTrack.frameDuration = GuessFrameDuration(*inContainer, stream);
+    outTrack.frameDuration = GuessFrameDuration(*inContainer, stream, *inSurvey.GetFirstFrame());
 
     // The stamps of an AVI file or a bare stream are FFmpeg's guesses, which depend on where it began to read.
     outTrack.timing = inSurvey.GetTiming();

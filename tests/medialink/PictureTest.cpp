@@ -1,0 +1,211 @@
+#include "libs/core/Text.h"
+#include "tests/medialink/MediaLayer.h"
+
+#include <cmath>
+
+namespace nuvexatest {
+namespace {
+
+using namespace tovikmediatypes;
+using tovikcore::Concat;
+
+// Flat patches of strong and weak colours, eight pixels to a side.
+constexpr int kPatchSize = 8;
+const std::string kPatches = "-f lavfi -i \"color=s=16x8,format=gbrp,geq=r='255*mod(X,4)/3':g='255*floor(X/4)/3':"
+                             "b='255*Y/7',scale=128:64:flags=neighbor\" -frames:v 1 ";
+
+Picture DecodeWithFFmpeg(const Path& inFile, int inWidth, int inHeight, const std::string& inOptions = {})
+{
+    const std::string bytes =
+        RunFFmpeg("-i " + Quote(inFile) + " -frames:v 1 " + inOptions + " -pix_fmt bgra -f rawvideo -");
+    return {inWidth, inHeight, {bytes.begin(), bytes.end()}};
+}
+
+// Away from the edges, where ways to interpolate chroma differ.
+testing::AssertionResult PatchesAreNear(const Picture& inActual, const Picture& inExpected, int inTolerance)
+{
+    for (int y = kPatchSize / 2; y < inExpected.height; y += kPatchSize) {
+        for (int x = kPatchSize / 2; x < inExpected.width; x += kPatchSize) {
+            const RGB actual =
+                inActual.At(x * inActual.width / inExpected.width, y * inActual.height / inExpected.height);
+            if (auto result = IsNear(actual, inExpected.At(x, y), inTolerance); !result)
+                return result << " at " << x << ", " << y;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(Pictures, HonourTheMatrixAndTheRangeOfEveryLayout)
+{
+    const struct {
+        const char* layout;
+        const char* matrix;
+        const char* range;
+        PixelFormat native = kPixelFormat_BGRA_4444_8u;
+        const char* codec = "ffv1";
+    } cases[] = {
+        {"yuv420p", "smpte170m", "tv", kPixelFormat_YUV_420_MPEG4_FRAME_PICTURE_PLANAR_8u_601},
+        {"yuv420p", "bt709", "tv", kPixelFormat_YUV_420_MPEG4_FRAME_PICTURE_PLANAR_8u_709},
+        {"yuvj420p", "bt709", "pc", kPixelFormat_YUV_420_MPEG4_FRAME_PICTURE_PLANAR_8u_709_FullRange, "libx264 -qp 0"},
+        {"yuv420p", "bt709", "tv", kPixelFormat_YUV_420_MPEG2_FIELD_PICTURE_PLANAR_8u_709,
+         "mpeg2video -flags +ildct -q:v 1"},
+        {"yuv420p", "bt2020nc", "tv"},
+        {"yuv420p10le", "bt2020nc", "tv"},
+        {"yuv422p10le", "bt709", "pc"},
+        {"yuv444p", "bt709", "tv"},
+        {"nv12", "smpte170m", "pc", kPixelFormat_BGRA_4444_8u, "rawvideo"},
+        {"uyvy422", "bt709", "tv", kPixelFormat_BGRA_4444_8u, "rawvideo"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Concat(test.layout, " ", test.matrix, " ", test.range, " ", test.codec));
+        const std::string matrix = std::string(test.matrix) == "bt2020nc" ? "bt2020" : test.matrix;
+        const Path file =
+            MakeMedia("patches.mkv", Concat(kPatches, "-vf scale=out_color_matrix=", matrix, ":out_range=", test.range,
+                                            " -sws_flags area+accurate_rnd -pix_fmt ", test.layout, " -colorspace ",
+                                            test.matrix, " -color_range ", test.range, " -c:v ", test.codec));
+        const auto source = Open(file);
+        EXPECT_EQ(source->GetNativePixelFormats(), std::vector{test.native});
+
+        const Picture picture = RenderFrame(*MakeVideoRenderer(*source)).GetPicture();
+        EXPECT_TRUE(PatchesAreNear(picture, DecodeWithFFmpeg(file, 128, 64, "-sws_flags neighbor"), 3));
+        EXPECT_TRUE(PatchesAreNear(
+            picture, DecodeWithFFmpeg(file, 128, 64, "-sws_flags neighbor+accurate_rnd+full_chroma_int"), 1));
+        const Picture scaled =
+            RenderFrame(*MakeVideoRenderer(*source, kPixelFormat_BGRA_4444_8u, 777, 129)).GetPicture();
+        EXPECT_TRUE(PatchesAreNear(scaled, picture, 3));
+    }
+}
+
+TEST(Pictures, NativeFramesHoldTheDecodedPlanes)
+{
+    const Path plain = MakeMedia("planes.mp4", "-f lavfi -i testsrc2=s=162x90,setsar=4/3 -frames:v 1 -pix_fmt yuv420p");
+    const Path turned = MakeMedia("planes.mp4", "-i " + Quote(plain) + " -c copy -metadata:s:v rotate=270");
+    for (const auto& [file, width, height, aspect] :
+         {std::tuple(plain, 162, 90, PixelAspectRatio(4, 3)), {turned, 90, 162, {3, 4}}}) {
+        const auto source = Open(file);
+        const PixelFormat native = source->GetNativePixelFormats().at(0);
+        const Rendered frame = RenderFrame(*MakeVideoRenderer(*source, native));
+        const VideoFrameHeader& header = frame.GetHeader();
+        ASSERT_TRUE(header.pixelFormat == native && header.width == width && header.height == height);
+        EXPECT_TRUE(header.FitsBlock(frame.block->GetSize()));
+        EXPECT_EQ(header.pixelAspectRatio, aspect);
+
+        const YUV420Layout layout = ComputeYUV420Layout(width, height);
+        std::string planes;
+        for (int plane = 0; plane < 3; ++plane) {
+            const auto* first = reinterpret_cast<const char*>(header.GetPixels() + layout.offsets[plane]);
+            for (int row = 0; row < (plane ? height / 2 : height); ++row)
+                planes.append(first + row * layout.pitches[plane], plane ? width / 2 : width);
+        }
+        EXPECT_TRUE(planes == RunFFmpeg("-i " + Quote(file) + " -f rawvideo -"));
+
+        for (const int oddWidth : {1, 2, 257})
+            EXPECT_EQ(RenderFrame(*MakeVideoRenderer(*source, native, oddWidth, 33)).GetHeader().width, oddWidth);
+    }
+}
+
+TEST(Pictures, AreTurnedUprightAtAnySize)
+{
+    for (const char* encoding : {"-c:v qtrle", "-c:v prores -colorspace smpte170m", "-c:v png -pix_fmt rgb48be"}) {
+        for (const int degrees : {90, 180, 270}) {
+            SCOPED_TRACE(Concat(encoding, " ", degrees));
+            const Path file =
+                MakeMedia("turned.mov", Concat("-i ", Quote(MakeMedia("patches.mov", kPatches + encoding)),
+                                               " -c copy -metadata:s:v rotate=", degrees));
+            const auto source = Open(file);
+            const tovikcore::Rect size = source->GetFrameSize();
+            ASSERT_EQ(size.width, degrees == 180 ? 128 : 64);
+            const Picture expected =
+                DecodeWithFFmpeg(file, size.width, size.height, "-sws_flags neighbor+accurate_rnd+full_chroma_int");
+            for (const int scale : {1, 3}) {
+                const auto renderer =
+                    MakeVideoRenderer(*source, kPixelFormat_BGRA_4444_8u, size.width * scale, size.height * scale);
+                EXPECT_TRUE(PatchesAreNear(RenderFrame(*renderer).GetPicture(), expected, 4));
+            }
+        }
+    }
+}
+
+TEST(Pictures, ComeInAllTwelveFormats)
+{
+    constexpr double kBlue = 255, kGreen = 128, kRed = 10, kAlpha = 51;
+    const auto source =
+        Open(MakeMedia("alpha.mov", Concat("-f lavfi -i color=s=6x4,format=gbrap,geq=r=", kRed, ":g=", kGreen,
+                                           ":b=", kBlue, ":a=", kAlpha, " -frames:v 1 -c:v qtrle -pix_fmt argb")));
+    EXPECT_EQ(source->GetSourceInfo().alphaChannelType, vantrel::AlphaChannelType::kStraight);
+
+    for (const PixelFormat format :
+         {kPixelFormat_BGRA_4444_8u, kPixelFormat_BGRP_4444_8u, kPixelFormat_BGRX_4444_8u, kPixelFormat_BGRA_4444_15u,
+          kPixelFormat_BGRP_4444_15u, kPixelFormat_BGRX_4444_15u, kPixelFormat_BGRA_4444_32f,
+          kPixelFormat_BGRP_4444_32f, kPixelFormat_BGRX_4444_32f, kPixelFormat_BGRA_4444_32f_Linear,
+          kPixelFormat_BGRP_4444_32f_Linear, kPixelFormat_BGRX_4444_32f_Linear}) {
+        SCOPED_TRACE(GetPixelFormatDisplayName(format));
+        const Rendered frame = RenderFrame(*MakeVideoRenderer(*source, format));
+        ASSERT_EQ(frame.GetHeader().pixelFormat, format);
+        const uint8_t* row = frame.GetHeader().GetPixels() + 3 * frame.GetHeader().rowBytes;
+        const PixelFormatProperties properties = format.properties;
+
+        for (int channel = 0; channel < 4; ++channel) {
+            double expected = std::array{kBlue, kGreen, kRed, kAlpha}[channel] / 255;
+            if (channel < 3 && properties.IsLinear())
+                expected = expected <= 0.04045 ? expected / 12.92 : std::pow((expected + 0.055) / 1.055, 2.4);
+            if (channel < 3 && properties.Alpha() == AlphaType::kPremultiplied)
+                expected *= kAlpha / 255;
+            if (channel == 3 && properties.Alpha() == AlphaType::kIgnored)
+                expected = 1;
+
+            const int index = 5 * 4 + channel;
+            if (properties.Depth() == ChannelDepth::k8u)
+                EXPECT_EQ(row[index], std::lround(expected * 255));
+            else if (properties.Depth() == ChannelDepth::k15u)
+                EXPECT_EQ(reinterpret_cast<const uint16_t*>(row)[index], std::lround(expected * 32768));
+            else
+                EXPECT_NEAR(reinterpret_cast<const float*>(row)[index], expected, 1e-5);
+        }
+    }
+}
+
+TEST(Pictures, DeepSourcesKeepTheirStepsAndTheirAlpha)
+{
+    const auto source =
+        Open(MakeMedia("ramp.mkv", "-f lavfi -i color=s=878x2,format=yuva444p10le,geq=lum=64+X:cb=512:cr=512:a=X "
+                                   "-frames:v 1 -c:v ffv1"));
+    const Rendered frame = RenderFrame(*MakeVideoRenderer(*source, kPixelFormat_BGRA_4444_32f));
+    const auto* pixels = reinterpret_cast<const float*>(frame.GetHeader().GetPixels());
+    for (int x = 0; x <= 876; ++x) {
+        ASSERT_NEAR(pixels[4 * x + 1], x / 876.0, 1e-6);
+        ASSERT_NEAR(pixels[4 * x + 3], x / 1023.0, 1e-6);
+    }
+}
+
+TEST(Pictures, WebMKeepsItsSeparateAlpha)
+{
+    for (const char* codec : {"libvpx", "libvpx-vp9"}) {
+        const auto source = Open(MakeMedia(
+            "alpha.webm",
+            Concat("-f lavfi -i color=c=red@0.5:s=64x64:d=0.2,format=yuva420p -auto-alt-ref 0 -c:v ", codec)));
+        EXPECT_NEAR(RenderFrame(*MakeVideoRenderer(*source), {1, 10}).GetPicture().AlphaAt(9, 9), 127, 2) << codec;
+    }
+}
+
+TEST(Pictures, LosslessRGBPalettesAndGreysAreExact)
+{
+    for (const char* encoding :
+         {"-c:v ffv1 -pix_fmt bgr0", "-c:v libx264rgb -qp 0", "-c:v png -pix_fmt pal8", "-c:v png -pix_fmt gray"}) {
+        const Path file = MakeMedia("exact.mkv", Concat("-f lavfi -i testsrc=s=75x41 -frames:v 1 ", encoding));
+        EXPECT_TRUE(RenderFrame(*MakeVideoRenderer(*Open(file))).GetPicture().bytes ==
+                    DecodeWithFFmpeg(file, 75, 41).bytes)
+            << encoding;
+    }
+}
+
+TEST(Pictures, AnImpossibleSizeFailsTheRender)
+{
+    const auto source = Open(MakeMedia("patches.mov", kPatches + "-c:v qtrle"));
+    for (const int side : {-1, 65536, INT_MAX})
+        EXPECT_EQ(RenderFrame(*MakeVideoRenderer(*source, kPixelFormat_BGRA_4444_8u, side, side)).result,
+                  processcoordination::kResultFailed);
+}
+
+} // namespace
+} // namespace nuvexatest

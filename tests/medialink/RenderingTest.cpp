@@ -1,0 +1,115 @@
+#include "libs/medialink/video/IdleDecoders.h"
+#include "tests/medialink/MediaLayer.h"
+#include "tests/support/Descriptors.h"
+#include "tests/support/NumberedMedia.h"
+
+#include <future>
+
+namespace nuvexatest {
+namespace {
+
+using namespace processcoordination;
+using tovikcore::Guid;
+
+std::shared_ptr<vantrel::Source> OpenMovie()
+{
+    return Open(MakeMedia("movie.mp4", "-f lavfi -i " + Quote(NumberedPictures(100)) + " -f lavfi -i sine=d=3"));
+}
+
+TEST(Rendering, QueuedRequestsAreAnsweredInOrderAfterTheirOwnersHaveGone)
+{
+    const Renders renders;
+    std::vector<Guid> ids;
+    {
+        const auto renderer = MakeVideoRenderer(*OpenMovie());
+        for (int frame = 0; frame < 100; ++frame)
+            renderer->RenderVideo(renders.GetCompletion(), ids.emplace_back(Guid::CreateUnique()), {frame, 30});
+        for (int frame = 99; frame >= 0; frame -= 2)
+            renderer->CancelVideoRender(ids[frame]);
+    }
+
+    std::vector<Rendered> held;
+    const size_t descriptors = CountOpenDescriptors();
+    for (int frame = 0; frame < 100; ++frame) {
+        const Rendered& answer = held.emplace_back(renders.Take());
+        ASSERT_EQ(answer.id, ids[frame]);
+        if (frame % 2 == 0 || answer.block)
+            EXPECT_EQ(ReadPictureNumber(answer.GetPicture()), frame);
+        else
+            EXPECT_EQ(answer.result, kResultCancelled);
+    }
+    EXPECT_LE(CountOpenDescriptors(), descriptors) << "frames that stay in the process cost no descriptor";
+}
+
+TEST(Rendering, CompletionsMayWaitForOtherCompletions)
+{
+    const auto source = OpenMovie();
+    const auto numbers = std::make_shared<Mailbox<int>>();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future();
+    constexpr int kBlockedCount = 24;
+    for (int frame = 0; frame < kBlockedCount; ++frame) {
+        source->GetVideoRenderer(
+            [=](auto, const auto& inRenderer) {
+                inRenderer->RenderVideo(
+                    [=](auto&&...) {
+                        numbers->Put(
+                            ReadPictureNumber(RenderFrame(*MakeVideoRenderer(*source), {frame, 30}).GetPicture()));
+                        released.wait();
+                    },
+                    Guid::CreateUnique(), 0);
+            },
+            {});
+    }
+    int sum = 0;
+    for (int frame = 0; frame < kBlockedCount; ++frame)
+        sum += numbers->Take();
+    EXPECT_EQ(sum, kBlockedCount * (kBlockedCount - 1) / 2);
+    release.set_value();
+}
+
+TEST(Rendering, APeerThatExpectsAResultHasItBeforeTheCompletion)
+{
+    const auto source = OpenMovie();
+    const auto renderer = MakeVideoRenderer(*source);
+    const Rendered privateFrame = RenderFrame(*renderer, 1);
+
+    Mailbox<Rendered> published;
+    const auto renderForPeer = [&](vantrel::VideoRenderer& ioRenderer) {
+        const Guid id = Guid::CreateUnique();
+        ExpectBinaryData(id, [&](std::shared_ptr<WritableBinaryReference> inBlock, int inResult) {
+            published.Put(
+                {{}, inBlock ? MapSharedBinaryData(inBlock->GetDescriptor(), inBlock->GetSize()) : nullptr, inResult});
+        });
+        const Renders renders;
+        ioRenderer.RenderVideo(renders.GetCompletion(), id, 1);
+        renders.Take();
+        return published.TakeAll().at(0);
+    };
+    EXPECT_EQ(ReadPictureNumber(renderForPeer(*renderer).GetPicture()), 30);
+    EXPECT_EQ(renderForPeer(*MakeVideoRenderer(*source, {}, -1, -1)).result, kResultFailed);
+}
+
+TEST(Rendering, DecodersThatLieIdleAreReleasedOldestFirst)
+{
+    struct Holder final : vantrel::DecoderHolder {
+        Holder(int inNumber, std::shared_ptr<Mailbox<int>> inReleased)
+            : number(inNumber), released(std::move(inReleased))
+        {}
+        void ReleaseDecoder() override { released->Put(number); }
+
+        const int number;
+        const std::shared_ptr<Mailbox<int>> released;
+    };
+    const auto released = std::make_shared<Mailbox<int>>();
+    std::vector<std::shared_ptr<Holder>> holders;
+    for (int number = 0; number < 20; ++number) {
+        NoteDecoderUse(holders.emplace_back(std::make_shared<Holder>(number, released)));
+        NoteDecoderUse(holders.front());
+    }
+    EXPECT_EQ(released->Take(), 1);
+    EXPECT_EQ(released->Take(), 2);
+}
+
+} // namespace
+} // namespace nuvexatest
