@@ -48,7 +48,8 @@ function(nuvexa_add_test label)
         add_dependencies(${label}_tests ${arg_NEEDS})
     endif()
     gtest_discover_tests(${label}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        PROPERTIES LABELS ${label} TIMEOUT 300)
+        PROPERTIES LABELS ${label} TIMEOUT 300
+        ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
 endfunction()
 
 # nuvexa_add_benchmark(<name> SOURCES <files> [LINK <targets>] [NEEDS <targets>]): the program <name>_bench.

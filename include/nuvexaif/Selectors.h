@@ -105,7 +105,9 @@ typedef enum NXSelector NX_32_BITS {
     kNXOpenClip = 13,
     // As kNXOpenClip, but never a document, and the audio is not indexed ahead of its use.
     kNXOpenClipNoAudioConform = 84,
-    // Gives up the handle. A player or a session that uses the object keeps it alive.
+    // Gives up the handle. A sequence or a session that uses the object keeps it alive; when it goes, its player is
+    // unbound. Neither the end of the open nor a status is reported after this returns, but every request that has
+    // not been cancelled is still answered, possibly with a failure and no `object`.
     kNXCloseClip = 23,
     // a1: a clip (anything else, or null, is ignored), callback: kNXConformingProgress, on a media thread.
     kNXSetClipStatusCallback = 14,
