@@ -25,4 +25,14 @@ struct TransitionsArguments {
 };
 void RunTransitions(const TransitionsArguments& inArguments);
 
+struct FormatsArguments {};
+void RunFormats(const FormatsArguments& inArguments);
+
+struct ExportArguments {
+    std::string input;
+    std::string output;
+    std::string preset = "Standard";
+};
+void RunExport(const ExportArguments& inArguments);
+
 } // namespace nuvexahost

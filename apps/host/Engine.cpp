@@ -9,6 +9,15 @@ NXHostInfo Engine::DescribeHost()
     return {.applicationName = "nuvexa", .version = "1.0", .internalVersion = "1.0", .buildNumber = "0"};
 }
 
+NXHostInfo Engine::DescribeExportingHost()
+{
+    static const NXServerParams kSourceTypes{1, {{"json", "Sequence document"}}};
+    NXHostInfo host = DescribeHost();
+    host.serverName = host.applicationName;
+    host.serverParams = &kSourceTypes;
+    return host;
+}
+
 Engine::Engine(const NXHostInfo& inHost)
 {
     // This program is linked with the library. A host that is not calls NXLoad instead.

@@ -8,6 +8,8 @@ namespace nuvexahost {
 class Engine {
 public:
     static NXHostInfo DescribeHost();
+    // The same with a link server, through which the encoder fetches what it writes.
+    static NXHostInfo DescribeExportingHost();
 
     explicit Engine(const NXHostInfo& inHost = DescribeHost());
     Engine(const Engine&) = delete;
@@ -16,6 +18,8 @@ public:
 
     // Waits for the engine's next notice, passing over log lines and codec questions.
     Notice TakeNotice();
+
+    Inbox& GetInbox() { return mInbox; }
 
 private:
     Inbox mInbox;

@@ -34,6 +34,12 @@ Notice Inbox::Take()
     return notice;
 }
 
+bool Inbox::Wait(std::chrono::milliseconds inLongest)
+{
+    std::unique_lock lock(mMutex);
+    return mArrived.wait_for(lock, inLongest, [this] { return !mNotices.empty(); });
+}
+
 void Inbox::Put(Notice inNotice)
 {
     // Notifies under the lock, as the waiting thread may destroy the inbox as soon as it wakes.

@@ -2,6 +2,7 @@
 
 #include <nuvexaif/NuvexaIF.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,10 +27,13 @@ public:
 
     // Waits for the next notice.
     Notice Take();
+    // Whether Take has something by the end of the time.
+    bool Wait(std::chrono::milliseconds inLongest);
 
-private:
+    // For callbacks of other kinds.
     void Put(Notice inNotice);
 
+private:
     std::mutex mMutex;
     std::condition_variable mArrived;
     std::deque<Notice> mNotices;

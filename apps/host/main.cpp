@@ -52,6 +52,18 @@ void AddTransitions(CLI::App& ioApp)
         ->capture_default_str();
 }
 
+void AddExport(CLI::App& ioApp)
+{
+    AddCommand(ioApp, "formats", "List what can be opened and what can be exported", RunFormats);
+
+    auto [options, arguments] =
+        AddCommand(ioApp, "export", "Write a media file or a sequence document as a film", RunExport);
+    options.add_option("INPUT", arguments.input)->required();
+    options.add_option("-o,--output", arguments.output, "The file to write; its extension chooses the format")
+        ->required();
+    options.add_option("--preset", arguments.preset, "The name of a preset, or a preset file")->capture_default_str();
+}
+
 } // namespace
 } // namespace nuvexahost
 
@@ -64,6 +76,7 @@ int main(int inCount, char** inWords)
     AddInfo(app);
     AddFrame(app);
     AddTransitions(app);
+    AddExport(app);
 
     try {
         app.parse(inCount, inWords);

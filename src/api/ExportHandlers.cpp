@@ -1,7 +1,82 @@
 #include "api/HandlerTable.h"
+#include "engine/Conversions.h"
+#include "engine/EncoderConnection.h"
+#include "engine/Notifications.h"
+#include "engine/SupportedFormats.h"
+#include "engine/VideoFrame.h"
+#include "link/LinkService.h"
+#include "link/export/RenderSession.h"
+#include "link/export/RenderSessionTasks.h"
+#include "link/export/RenderThread.h"
 
 namespace NuvexaIF {
 
-void AddExportHandlers(HandlerTable&) {}
+namespace {
+
+using SessionHandle = Handle<RenderSessionHandle>;
+
+void GetZorbFormatNames(Completion inCompletion)
+{
+    if (const auto connection = NuvexaIF::GetEncoderConnection())
+        connection->GetZorbFormatNames({inCompletion.callback, inCompletion.refcon}, MakeEncodeJobCallbacks());
+}
+
+void GetZorbPresets(const _NXGUID& inFormat, Completion inCompletion)
+{
+    if (const auto connection = NuvexaIF::GetEncoderConnection())
+        connection->GetZorbPresets(inFormat, {inCompletion.callback, inCompletion.refcon});
+    else
+        CallResultCallback(inCompletion.callback, nullptr, 0, inCompletion.refcon, kNXFailure);
+}
+
+void NewRenderSession(const NXRenderSessionParams& inParams, const NXRenderSessionCallbacks& inCallbacks, Unused,
+                      void* inContext)
+{
+    const auto callbacks = std::make_shared<SessionCallbacks>(NuvexaIF::GetHostNotifier(),
+                                                              inParams.sourceInfo.identifier, inCallbacks, inContext);
+    PostToRenderThread(
+        std::bind_front(NewRenderSessionTask, GetServerImpl(), RenderSessionParams(inParams), callbacks));
+}
+
+void FreeRenderSession(SessionHandle inHandle)
+{
+    const std::unique_ptr<RenderSessionHandle> handle(inHandle.object);
+    handle->session->DisableHostCallbacks();
+    PostToRenderThread(std::bind_front(FreeRenderSessionTask, handle->session));
+}
+
+void RunRenderSession(SessionHandle inHandle)
+{
+    if (const auto connection = NuvexaIF::GetEncoderConnection())
+        PostToRenderThread(std::bind_front(RunRenderSessionTask, inHandle->session, connection->GetEncoderServer()));
+}
+
+void CancelRenderSession(SessionHandle inHandle)
+{
+    inHandle->session->DisableHostCallbacks();
+    PostToRenderThread(std::bind_front(CancelRenderSessionTask, inHandle->session));
+}
+
+void PublishRenderedFrame(SessionHandle inHandle, const NXPublishFrameParams& inParams, const NXStatusEnum& inStatus)
+{
+    PostToRenderThread([session = inHandle->session, request = ConvertFromNXGUID(inParams.request), inStatus,
+                        frame = std::shared_ptr<VideoFrame>(ObjectFromHandle<VideoFrame>(inParams.frame))] {
+        session->PublishRenderedFrame(request, frame.get(), inStatus);
+    });
+}
+
+} // namespace
+
+void AddExportHandlers(HandlerTable& ioTable)
+{
+    ioTable.Add(kNXGetSupportedFormats, GetSupportedFormats);
+    ioTable.Add(kNXGetZorbFormatNames, GetZorbFormatNames);
+    ioTable.Add(kNXGetZorbPresets, GetZorbPresets);
+    ioTable.Add(kNXNewRenderSession, NewRenderSession);
+    ioTable.Add(kNXFreeRenderSession, FreeRenderSession);
+    ioTable.Add(kNXRunRenderSession, RunRenderSession);
+    ioTable.Add(kNXCancelRenderSession, CancelRenderSession);
+    ioTable.Add(kNXPublishRenderedFrame, PublishRenderedFrame);
+}
 
 } // namespace NuvexaIF

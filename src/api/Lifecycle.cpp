@@ -7,6 +7,8 @@
 #include "libs/core/Config.h"
 #include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
+#include "libs/medialink/manager/VantrelManager.h"
+#include "link/LinkService.h"
 #include "model/base/SequenceThread.h"
 #include "model/clip/ClipArchive.h"
 #include "model/clip/NXClip.h"
@@ -48,6 +50,7 @@ std::vector<config::Parameter> MakeProcessParameters(const NXHostInfo& inHost)
 void AdoptHost(NuvexaIF& ioEngine, const NXHostInfo& inHost)
 {
     ioEngine.SetHostApplicationKind(ClassifyHostApplication(inHost.applicationName));
+    StartLinkServer(inHost.serverName, inHost.serverParams);
 }
 
 void RelayConformingProgress(const std::u16string& inPath, double inProgress)
@@ -58,6 +61,7 @@ void RelayConformingProgress(const std::u16string& inPath, double inProgress)
 // Upper modules go first: their queued work may still need the engine.
 void StopEngine()
 {
+    StopLinkService();
     StopSequenceThread();
     NXPreparedMediaRegistry::Instance().Clear();
     ClearGlobalLoadStatusMap();
@@ -99,6 +103,8 @@ void InitializeLocaleAndConfig(const NXHostInfo& inHost)
         .headless = true,
     });
     InstallLocalizer();
+    if (inHost.linkManagerFolder)
+        vantrel::SetVantrelManagerFolderPath(inHost.linkManagerFolder);
     SetMediaAcceleratorPathText(inHost.mediaAcceleratorPath);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/NuvexaIF.h"
 
+#include "engine/EncoderConnection.h"
 #include "engine/Handles.h"
 #include "engine/NuvexaErrorManager.h"
 #include "engine/VTIFMemoryBalancer.h"
@@ -15,7 +16,8 @@ tovikcore::Immortal<tovikcore::SharedSlot<NuvexaIF>> gEngine;
 NuvexaIF::NuvexaIF(HostCallback inCallback, ConformingObserver inObserver)
     : mHandle(MakeBindingHeader(this)), mNotifier(std::make_shared<HostNotifier>(mHandle, inCallback)),
       mRenderExecutor(tovikcore::CreateAsyncThreadedExecutor("VTIF render thread")),
-      mConnections(std::make_shared<ServerConnections>(mNotifier, mRenderExecutor, std::move(inObserver)))
+      mConnections(std::make_shared<ServerConnections>(mNotifier, mRenderExecutor, std::move(inObserver))),
+      mEncoderConnection(std::make_shared<EncoderConnection>(mNotifier))
 {}
 
 std::shared_ptr<NuvexaIF> NuvexaIF::Create(HostCallback inCallback, ConformingObserver inObserver)
@@ -36,6 +38,7 @@ void NuvexaIF::Destroy()
     engine->mRenderExecutor->Stop();
     gEngine->Exchange(nullptr);
     engine->mMemoryBalancer.Exchange(nullptr);
+    engine->mEncoderConnection->Disconnect();
     engine->mConnections->Disconnect();
     tovikcore::config::ResetToDefaultErrorManager();
 }
@@ -61,6 +64,12 @@ std::shared_ptr<VTIFMemoryBalancer> NuvexaIF::GetMemoryBalancer()
 {
     const auto engine = Get();
     return engine ? engine->mMemoryBalancer.Get() : nullptr;
+}
+
+std::shared_ptr<EncoderConnection> NuvexaIF::GetEncoderConnection()
+{
+    const auto engine = Get();
+    return engine ? engine->mEncoderConnection : nullptr;
 }
 
 HostKind NuvexaIF::GetHostApplicationKind()

@@ -15,6 +15,7 @@
 
 namespace NuvexaIF {
 
+class EncoderConnection;
 class VTIFMemoryBalancer;
 
 // The engine object: what lasts from the first initialisation to the last shutdown. There is at most one.
@@ -33,6 +34,7 @@ public:
     static std::shared_ptr<HostNotifier> GetHostNotifier();
     static std::shared_ptr<tovikcore::Executor> GetRenderExecutor();
     static std::shared_ptr<VTIFMemoryBalancer> GetMemoryBalancer();
+    static std::shared_ptr<EncoderConnection> GetEncoderConnection();
     static HostKind GetHostApplicationKind();
     static std::u16string GetFileServerBuildString();
     static void NotifyHost(NXStatusEnum inStatus, const std::string& inText);
@@ -57,6 +59,7 @@ private:
     const std::shared_ptr<HostNotifier> mNotifier;
     const std::shared_ptr<tovikcore::Executor> mRenderExecutor;
     const std::shared_ptr<ServerConnections> mConnections;
+    const std::shared_ptr<EncoderConnection> mEncoderConnection;
     std::atomic<HostKind> mHostKind = HostKind::kOther;
     tovikcore::SharedSlot<VTIFMemoryBalancer> mMemoryBalancer;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "libs/medialink/protocol/EncoderRecords.h"
+
+#include <nuvexaif/Export.h>
+
+#include <cstddef>
+
+namespace NuvexaIF {
+
+// The encoder's formats, in the order of their names and laid out for the host. Never changes once made.
+class ExportFormats {
+public:
+    explicit ExportFormats(std::vector<vantrel::ExportFormat> inFormats);
+    ExportFormats(const ExportFormats&) = delete;
+
+    // An NXExportFormatList, whose texts lie in this object.
+    const void* GetList() const { return mList.data(); }
+
+    // The last eight bytes of the identifier are not compared.
+    std::optional<vantrel::EncoderType> Find(const _NXGUID& inFormat) const;
+
+private:
+    std::vector<vantrel::ExportFormat> mFormats;
+    std::vector<std::byte> mList;
+};
+
+// An NXExportPresetList, whose names lie in inPresets.
+std::vector<std::byte> MakePresetList(const std::map<tovikcore::Guid, vantrel::PresetInfo>& inPresets);
+
+} // namespace NuvexaIF

@@ -1,0 +1,133 @@
+#include "link/export/RenderSession.h"
+
+#include "engine/Conversions.h"
+#include "engine/SourceConversions.h"
+#include "libs/core/ScopeExit.h"
+#include "libs/core/WeakBind.h"
+#include "link/ServerImpl.h"
+#include "link/export/ClipFrames.h"
+#include "link/export/EncoderSubmission.h"
+#include "link/export/RenderThread.h"
+#include "model/clip/NXClip.h"
+
+#include <filesystem>
+
+namespace NuvexaIF {
+
+using tovikcore::Guid;
+using tovikmediatypes::RatioTime;
+
+namespace {
+
+std::u16string NameOrTitle(const std::u16string& inName, const tovikcore::File& inFile)
+{
+    return inName.empty() ? tovikcore::UTF8to16(std::filesystem::path(inFile.UTF8Path()).stem().native()) : inName;
+}
+
+vantrel::SourceInfo DescribeSource(const RenderSessionParams& inParams)
+{
+    vantrel::SourceInfo info = ConvertFromNXSourceInfo(inParams.sourceInfo);
+    info.parentProjectFile = inParams.sourceFile;
+    info.name = NameOrTitle(inParams.title, inParams.sourceFile);
+    info.hasAudio = false;
+    if (inParams.audioSource) {
+        NXSourceInfo audio{};
+        inParams.audioSource->GetSourceInfo(audio);
+        info.hasAudio = audio.hasAudio != 0;
+        info.audioChannelLayout = ConvertFromNXChannelLayout(audio.channelLayout);
+        info.audioSampleDuration = ConvertTimeToTicks(audio.audioSampleDuration);
+    }
+    return info;
+}
+
+std::shared_ptr<NXClip> AsClip(const std::shared_ptr<NXBaseSequence>& inSource)
+{
+    return inSource && inSource->GetKind() == NXBaseSequence::Kind::kClip ? inSource->SharedAs<NXClip>() : nullptr;
+}
+
+} // namespace
+
+RenderSession::RenderSession(std::shared_ptr<ServerImpl> inServer, const RenderSessionParams& inParams,
+                             std::shared_ptr<SessionCallbacks> inCallbacks)
+    : mServer(std::move(inServer)), mCallbacks(std::move(inCallbacks)), mSourceInfo(DescribeSource(inParams)),
+      mName(NameOrTitle(inParams.name, inParams.sourceFile)), mVideoClip(AsClip(inParams.videoSource)),
+      mAudioSource(inParams.audioSource),
+      mSubmission(std::make_shared<EncoderSubmission>(
+          inParams, mSourceInfo, mServer ? mServer->GetEndpoint() : vantrel::ServerConnection(), mCallbacks))
+{}
+
+void RenderSession::RequestFrame(const Guid& inRequest, const RatioTime& inTime,
+                                 const vantrel::VideoRenderOptions& inOptions, FrameCompletion inDone)
+{
+    {
+        const std::lock_guard lock(mMutex);
+        mFrameRequests.try_emplace(inRequest, std::move(inDone));
+    }
+    if (!PostToRenderThread(
+            std::bind_front(&RenderSession::RenderFrame, shared_from_this(), inRequest, inTime, inOptions)))
+        PublishRenderedFrame(inRequest, nullptr, kNXCancelled);
+}
+
+void RenderSession::RenderFrame(const Guid& inRequest, const RatioTime& inTime,
+                                const vantrel::VideoRenderOptions& inOptions)
+{
+    const FrameCompletion publish =
+        tovikcore::WeakBind(&RenderSession::PublishRenderedFrame, weak_from_this(), inRequest);
+    if (!mCallbacks->IsEnabled() || !IsFrameWanted(inRequest))
+        return publish(nullptr, kNXCancelled);
+
+    tovikcore::ScopeExit fail([&] { publish(nullptr, kNXFailure); });
+    if (mVideoClip)
+        RenderClipFrame(mVideoClip, inRequest, inTime, inOptions, publish);
+    else if (!mCallbacks->FrameWanted({ConvertToNXGUID(GetGuid()), ConvertToNXGUID(inRequest), ConvertToTime64(inTime),
+                                       ConvertToNXVideoRenderOptions(inOptions)}))
+        return;
+    fail.Dismiss();
+}
+
+bool RenderSession::IsFrameWanted(const Guid& inRequest) const
+{
+    const std::lock_guard lock(mMutex);
+    return mFrameRequests.contains(inRequest);
+}
+
+FrameCompletion RenderSession::TakeFrameRequest(const Guid& inRequest)
+{
+    const std::lock_guard lock(mMutex);
+    auto request = mFrameRequests.extract(inRequest);
+    return request ? std::move(request.mapped()) : nullptr;
+}
+
+void RenderSession::NotifyFrameCancelled(const Guid& inRequest)
+{
+    TakeFrameRequest(inRequest);
+    mCallbacks->FrameCancelled(ConvertToNXGUID(inRequest));
+}
+
+void RenderSession::PublishRenderedFrame(const Guid& inRequest, VideoFrame* inFrame, NXStatusEnum inStatus)
+{
+    if (const FrameCompletion done = TakeFrameRequest(inRequest))
+        done(inFrame, inStatus);
+}
+
+void RenderSession::CancelFrames()
+{
+    std::unique_lock lock(mMutex);
+    const auto requests = std::exchange(mFrameRequests, {});
+    lock.unlock();
+    for (const auto& [request, done] : requests)
+        done(nullptr, kNXCancelled);
+}
+
+void RenderSession::GetAudioRenderer(vantrel::Source::AudioRendererCompletion inDone,
+                                     const vantrel::AudioRenderOptions& inOptions, const RatioTime& inStartTime,
+                                     uint32_t inBlockSize) const
+{
+    const auto clip = AsClip(mAudioSource);
+    if (const auto source = clip ? clip->GetSource() : nullptr)
+        source->GetAudioRenderer(std::move(inDone), inOptions, inStartTime, inBlockSize);
+    else
+        inDone(vantrel::ConnectionStatus::kOffline, nullptr);
+}
+
+} // namespace NuvexaIF
