@@ -13,6 +13,12 @@ void MessageRegistrar::Register(std::string inName, std::unique_ptr<MessageHandl
     mHandlers.insert_or_assign(std::move(inName), std::move(inHandler));
 }
 
+const MessageHandlerBase* MessageRegistrar::Find(const std::string& inName) const
+{
+    const auto found = mHandlers.find(inName);
+    return found == mHandlers.end() ? nullptr : found->second.get();
+}
+
 void MessageRegistrar::Dispatch(const Envelope& inMessage,
                                 const std::shared_ptr<toviktransport::Session>& inSession) const
 {
@@ -25,18 +31,17 @@ void MessageRegistrar::Dispatch(const Envelope& inMessage,
     };
 
     const auto& [name, arguments] = inMessage.call.value();
-    const auto found = mHandlers.find(name);
-    if (found == mHandlers.end() || found->second->IsRequest() != responder.has_value())
+    const MessageHandlerBase* handler = Find(name);
+    if (!handler || handler->IsRequest() != responder.has_value())
         return refuse(kErrorGeneral, "Unknown request");
-    const MessageHandlerBase& handler = *found->second;
-    if (arguments.size() != handler.GetArgumentCount())
+    if (arguments.size() != handler->GetArgumentCount())
         return refuse(kErrorInvalidArgument,
-                      Concat("Expected ", handler.GetArgumentCount(), " arguments found ", arguments.size()));
+                      Concat("Expected ", handler->GetArgumentCount(), " arguments found ", arguments.size()));
 
     // Only the name: arguments may hold credentials.
     TOVIK_TRACE("Marshal", 7, "MessageRegistrar::Dispatch ", name);
     try {
-        responder ? handler.HandleRequest(*responder, arguments) : handler.HandleNotification(arguments);
+        responder ? handler->HandleRequest(*responder, arguments) : handler->HandleNotification(arguments);
     } catch (const std::exception& error) {
         refuse(kErrorGeneral, error.what());
     }

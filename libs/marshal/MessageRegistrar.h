@@ -38,6 +38,9 @@ public:
                                                                 std::bind_front(inOperation, inPart));
     }
 
+    // Null for a name that is not registered.
+    const MessageHandlerBase* Find(const std::string& inName) const;
+
     // Runs the handler of an incoming request or notification. A request is answered whatever goes wrong.
     void Dispatch(const Envelope& inMessage, const std::shared_ptr<toviktransport::Session>& inSession) const;
 
