@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/d3d11/Descriptions.h"
+#include "platform/glcontext/OpenGL.h"
+
+namespace d3d11 {
+
+// How OpenGL stores and transfers a DXGI format.
+struct FormatInfo {
+    bool IsDepth() const { return layout == GL_DEPTH_COMPONENT || layout == GL_DEPTH_STENCIL; }
+
+    DXGI_FORMAT format;
+    GLenum internalFormat;
+    GLenum layout;
+    GLenum type;
+    uint32_t components;
+    uint32_t bytesPerTexel;
+    uint32_t support; // FormatSupport bits that OpenGL 4.5 guarantees
+};
+
+// Null for a format that no texture or vertex element can have.
+const FormatInfo* FindFormat(DXGI_FORMAT inFormat);
+
+} // namespace d3d11
