@@ -1,0 +1,175 @@
+#include "tests/GPUDevice/TestSystem.h"
+#include "tests/support/Commands.h"
+
+namespace NuvexaIF {
+namespace {
+
+using nuvexatest::ReadFile;
+using nuvexatest::WriteFile;
+using testing::HasSubstr;
+
+constexpr const char* kHelper = R"([Fragment] name=Helper
+[Header]
+#ifdef qDirectX
+#define vec2 float2
+#define vec3 float3
+#define vec4 float4
+#define mat4 float4x4
+#define SAMPLE(t, uv) t.Sample(imageSampler, uv)
+#else
+#define mul(v, m) ((v) * (m))
+#define POSITION 0
+#define TEXCOORD0 1
+#define TARGET0 0
+#if __VERSION__ >= 330
+#define SAMPLE texture
+#else
+#define SAMPLE texture2D
+#endif
+#endif
+)";
+
+constexpr const char* kLibrary = R"([Include] name=parts/Helper.glsl
+dropped
+[Fragment] name=Fade
+[Param]
+uniform float amount; // how much
+[Function]
+vec4 Fade(vec4 color) { return color * amount; }
+[Source] name=ImageVS
+[Param]
+uniform mat4 transform;
+in vec3 position;
+in vec2 uv0;
+out vec4 positiont;
+out vec2 uv0;
+[Code]
+outputs.positiont = mul(vec4(inputs.position, 1.0), transform);
+outputs.uv0 = inputs.uv0;
+[Source] name=ImagePS
+[Ref] name=Fade
+[Param]
+uniform sampler1D image;
+in vec2 uv0;
+in vec3 position;
+out vec4 target0;
+[Notes]
+dropped
+[Code]
+outputs.target0 = Fade(SAMPLE(image, inputs.uv0));
+[Material] name=Image vs=ImageVS ps=ImagePS
+)";
+
+class Generator : public testing::Test {
+protected:
+    Generator()
+    {
+        std::filesystem::create_directory(folder / "parts");
+        WriteFile(folder / "parts/Helper.glsl", kHelper);
+        WriteFile(folder / "Shaders.glsl", kLibrary);
+    }
+
+    bool GenerateAll(uint32_t glVersion = 320)
+    {
+        gen->SetDirs((folder / "").c_str(), (folder / "").c_str());
+        gen->ApplyOptions({.fShaderPlatforms = {kPlatformGL + glVersion, kPlatformES + 200}, .fNumShaderPlatforms = 2});
+        return gen->Load(gpu_run_type::GenerateAll);
+    }
+
+    std::string SourceOf(const char* name) const
+    {
+        const gpu_gen_shader* const shader = gen->FindShader(name);
+        return shader ? shader->fSource : "missing";
+    }
+
+    const nuvexatest::TemporaryFolder folder;
+    const gpu_ptr<gpu_gen> gen = gpu_new<gpu_gen>();
+};
+
+TEST_F(Generator, EveryPlatformsOutputPassesTheReferenceCompiler)
+{
+    const std::pair<uint32_t, std::string> platforms[] = {
+        {kPlatformGL + 320, "GL"}, {kPlatformGL + 210, "GL"}, {kPlatformES + 200, "ES"}, {kDefaultVersionWord, "DX"}};
+    for (const auto& [version, name] : platforms) {
+        ASSERT_TRUE(GenerateAll(name == "GL" ? ShaderVersionOf(version) : 320));
+        gen->SetPlatform(version);
+        ASSERT_TRUE(gen->CreateShaders((folder / ("Shaders" + name + ".glsl")).c_str(), gpu_gen_pass::Shaders));
+        EXPECT_EQ(gen->GetMaterialText(), "[Material] name=Image vs=ImageVS ps=ImagePS\n");
+
+        for (const auto& [stage, extension] : {std::pair<std::string, std::string>{"VS", "vert"}, {"PS", "frag"}}) {
+            const auto file = folder / ("shader." + extension);
+            WriteFile(file, SourceOf(("Image" + stage).c_str()));
+            const std::string flags = name == "DX" ? "-D -V -o /dev/null -e Main" + stage : "";
+            const auto result = nuvexatest::RunCommand("glslangValidator " + flags + " " + nuvexatest::Quote(file));
+            EXPECT_EQ(result.exitCode, 0) << result.output << ReadFile(file);
+        }
+    }
+}
+
+TEST_F(Generator, WritesDeclarationsInTheirFixedForms)
+{
+    WriteFile(folder / "parts/Helper.glsl", "");
+    ASSERT_TRUE(GenerateAll());
+    EXPECT_THAT(ReadFile(folder / "ShadersDX.glsl"),
+                HasSubstr("[ShaderDX] name=ImagePS version=930\n#line 29\n// frag: Fade\n#define qDirectX 930\n"
+                          "cbuffer params\n{\n\tfloat amount;\n}\n\n"
+                          "uniform SamplerState imageSampler;\nuniform Texture2D image;\n\n\n\n"
+                          "struct Inputs\n{\n\tvec2 uv0 : TEXCOORD0;\n};\n\n"
+                          "struct Outputs\n{\n\tvec4 target0 : SV_Target0;\n};\n\n"
+                          "vec4 Fade(vec4 color) { return color * amount; }\n"
+                          "void MainPS(in Inputs inputs, out Outputs outputs)\n{\n"));
+    EXPECT_THAT(
+        ReadFile(folder / "ShadersES.glsl"),
+        testing::StartsWith("[ShaderES] name=ImageVS version=200\n#version 100\nprecision highp float;\n#line 4\n"
+                            "#define qOpenGLES 200\nuniform mat4 transform;\n\n"
+                            "attribute vec3 position_; // POSITION\nattribute vec2 uv0_; // TEXCOORD0\n\n"
+                            "varying vec2 uv0; // TEXCOORD0\n\n"));
+}
+
+TEST_F(Generator, TakesOnlyTheFirstPlatformShaderThatFits)
+{
+    const char* const text =
+        "[ShaderGL] name=A version=1\nother platform\n[ShaderDX] name=A version=1000\ntoo new\n"
+        "[ShaderDX] name=A version=x\nunreadable\n[ShaderDX] name=A version=930\nfits\n[not a header\n"
+        "[ShaderDX] name=A version=910\nsecond\n";
+    const std::string log =
+        CaptureLog([&] { EXPECT_TRUE(gen->CreateShadersInternal("", text, gpu_gen_pass::Shaders)); });
+    EXPECT_THAT(log, HasSubstr("skipping shader A with greater version 1000 > 930"));
+    EXPECT_EQ(SourceOf("A"), "fits\n[not a header\n");
+}
+
+TEST_F(Generator, AFailureLeavesThePlatformFileAlone)
+{
+    for (const char* include : {"[Include] name=../parts/../Shaders.glsl\n", "[Include] name=Missing.glsl\n"}) {
+        WriteFile(folder / "ShadersDX.glsl", "precious");
+        WriteFile(folder / "parts/Helper.glsl", include);
+        EXPECT_FALSE(GenerateAll());
+        EXPECT_EQ(ReadFile(folder / "ShadersDX.glsl"), "precious");
+    }
+}
+
+TEST_F(Generator, AReadOnlyFileIsSkippedButAFailedWriteFails)
+{
+    WriteFile(folder / "ShadersES.glsl", "locked");
+    std::filesystem::permissions(folder / "ShadersES.glsl", std::filesystem::perms::owner_read);
+    EXPECT_TRUE(GenerateAll());
+    EXPECT_EQ(ReadFile(folder / "ShadersES.glsl"), "locked");
+
+    std::filesystem::remove(folder / "ShadersGL.glsl");
+    std::filesystem::create_directory(folder / "ShadersGL.glsl");
+    EXPECT_FALSE(GenerateAll());
+}
+
+TEST_F(Generator, SourcesCannotStartASystemThatHasNoCompiler)
+{
+    const std::string prefix = folder / "";
+    const std::string log = CaptureLog([&] {
+        EXPECT_FALSE(gpu_new<gpu_system>()->Init({.fRunType = gpu_run_type::GenerateOne, .fShaderDir = prefix.c_str()},
+                                                 TestSystem::kOffscreen));
+    });
+    EXPECT_THAT(log, HasSubstr("failed to compile shader ImageVS"));
+}
+
+} // namespace
+
+} // namespace NuvexaIF
