@@ -105,6 +105,7 @@ TEST(Opening, ACutOffFileGivesTheFramesItHas)
 TEST(Opening, DamageAnywhereIsAnsweredWithoutACrashOrAHang)
 {
     const TemporaryFolder folder;
+    // The same damage every time; with --gtest_shuffle and --gtest_repeat, new damage every round.
     std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() * GTEST_FLAG_GET(shuffle));
     int framesGiven = 0;
     for (const Path& movie : {MakeMovie("movie.mp4"), MakeMovie("movie.mkv"), MakeMovie("movie.ts"),

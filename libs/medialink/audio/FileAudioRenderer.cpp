@@ -13,6 +13,11 @@ constexpr int64_t kMaxSampleRate = 768'000;
 // Room for half a minute of every channel at once, as the search for transitions asks.
 constexpr uint32_t kMaxBlockSize = 1 << 27;
 
+bool CanResample(int64_t inRate)
+{
+    return inRate >= kMinSampleRate && inRate <= kMaxSampleRate;
+}
+
 } // namespace
 
 std::shared_ptr<FileAudioRenderer> FileAudioRenderer::Create(std::shared_ptr<AudioIndex> inIndex,
@@ -26,7 +31,7 @@ std::shared_ptr<FileAudioRenderer> FileAudioRenderer::Create(std::shared_ptr<Aud
                              : tovikmediatypes::FrameRate{inOptions.GetSampleRate()}.WholePerSecond();
     const auto& channels =
         inOptions.GetAudioChannelLayout().empty() ? track.channels : inOptions.GetAudioChannelLayout();
-    const bool isUsableRate = rate == track.sampleRate || (rate >= kMinSampleRate && rate <= kMaxSampleRate);
+    const bool isUsableRate = rate == track.sampleRate || (CanResample(rate) && CanResample(track.sampleRate));
     if (!isUsableRate || channels.size() > kMaxChannels || inBlockSize < channels.size() || inBlockSize > kMaxBlockSize)
         return nullptr;
 

@@ -19,6 +19,8 @@ using tovikmediatypes::Ticks;
 constexpr Ticks kMillisecond = kTicksPerSecond / 1000;
 // Sound that sticks out beyond the picture by less than this is an encoder's priming or padding, not part of the clip.
 constexpr Ticks kMaxAudioOverhang = kTicksPerSecond / 5;
+// Only a damaged file claims more.
+constexpr Ticks kMaxDuration = 1000 * 3600 * kTicksPerSecond;
 // How much of the file's end is read to find the true duration.
 constexpr int64_t kTailMicroseconds = 2 * AV_TIME_BASE;
 
@@ -51,7 +53,8 @@ public:
         DescribeTracks();
         PlaceTracks();
         SurveyEnd();
-        mMedia.duration = std::max<Ticks>(MeasureDuration(), mMedia.video ? mMedia.video->frameDuration : 0);
+        mMedia.duration =
+            std::clamp<Ticks>(MeasureDuration(), mMedia.video ? mMedia.video->frameDuration : 0, kMaxDuration);
         mMedia.xmp = ReadXMP(mContainer, mMedia.file);
     }
 
@@ -174,6 +177,10 @@ private:
 
         if (videoEnd && audioEnd <= *videoEnd + kMaxAudioOverhang)
             return SnapToFrames(*videoEnd);
+        // After a seek in a compressed WAVE file the timestamps are estimates, while its header counts the samples.
+        const AVStream* wave = mAudio && mContainer.Is("wav") ? &mAudio->GetStream() : nullptr;
+        if (audioEnd && wave && wave->duration > 0)
+            return std::min(*audioEnd, mMedia.audio->TimeOf(wave->duration));
         if (audioEnd)
             return *audioEnd;
         // The end is missing, as in a file that was cut off.

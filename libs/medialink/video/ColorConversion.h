@@ -4,7 +4,7 @@
 #include "libs/mediatypes/VideoFrameHeader.h"
 
 // From decoded pictures to the twelve BGRA formats. This is not left to libswscale, whose quick way is a level too
-// dark, whose exact way is ten times slower, and whose deep way never reaches white.
+// dark, whose exact way is several times slower, and whose deep way never reaches white.
 namespace vantrel {
 
 // The nearest format to a decoded one that ConvertToBGRA reads: planar YCbCr, or packed BGRA of 8 or 16 bits.

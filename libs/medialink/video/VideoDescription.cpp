@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <numeric>
 
 namespace vantrel {
 namespace {
@@ -64,8 +65,10 @@ void DescribeShape(const AVStream& inStream, const AVFrame& inFrame, VideoTrack&
         std::swap(outTrack.width, outTrack.height);
         aspect = av_inv_q(aspect);
     }
-    if (IsPositive(aspect))
-        outTrack.pixelAspectRatio = PixelAspectRatio(aspect.num, aspect.den);
+    if (IsPositive(aspect)) {
+        const int common = std::gcd(aspect.num, aspect.den);
+        outTrack.pixelAspectRatio = PixelAspectRatio(aspect.num / common, aspect.den / common);
+    }
 
     // Turning a picture on its side leaves it no fields, and turning it over exchanges them.
     if (inFrame.interlaced_frame && !outTrack.orientation.transpose) {
