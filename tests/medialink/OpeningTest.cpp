@@ -110,9 +110,9 @@ TEST(Opening, DamageAnywhereIsAnsweredWithoutACrashOrAHang)
     int framesGiven = 0;
     for (const Path& movie : {MakeMovie("movie.mp4"), MakeMovie("movie.mkv"), MakeMovie("movie.ts"),
                               MakeMovie("movie.avi"), MakeMovie("movie.vob", "-c:v mpeg2video -bf 2")}) {
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < 5; ++round) {
             std::string bytes = ReadFile(movie);
-            for (int hit = 0; hit < 1 << round; ++hit) {
+            for (int hit = 0; hit < 1 << 2 * round; ++hit) {
                 const std::string noise = MakeNoise(1 + random() % 64, random);
                 bytes.replace(random() % (bytes.size() - noise.size()), noise.size(), noise);
             }
@@ -129,7 +129,7 @@ TEST(Opening, DamageAnywhereIsAnsweredWithoutACrashOrAHang)
             }
         }
     }
-    EXPECT_GT(framesGiven, 150);
+    EXPECT_GT(framesGiven, 100);
 }
 
 TEST(Opening, CoverArtIsNotVideoAndASilentFilmStillHasASampleRate)

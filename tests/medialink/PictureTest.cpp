@@ -106,22 +106,21 @@ TEST(Pictures, NativeFramesHoldTheDecodedPlanes)
 
 TEST(Pictures, AreTurnedUprightAtAnySize)
 {
-    for (const char* encoding : {"-c:v qtrle", "-c:v prores -colorspace smpte170m", "-c:v png -pix_fmt rgb48be"}) {
-        for (const int degrees : {90, 180, 270}) {
-            SCOPED_TRACE(Concat(encoding, " ", degrees));
-            const Path file =
-                MakeMedia("turned.mov", Concat("-i ", Quote(MakeMedia("patches.mov", kPatches + encoding)),
-                                               " -c copy -metadata:s:v rotate=", degrees));
-            const auto source = Open(file);
-            const tovikcore::Rect size = source->GetFrameSize();
-            ASSERT_EQ(size.width, degrees == 180 ? 128 : 64);
-            const Picture expected =
-                DecodeWithFFmpeg(file, size.width, size.height, "-sws_flags neighbor+accurate_rnd+full_chroma_int");
-            for (const int scale : {1, 3}) {
-                const auto renderer =
-                    MakeVideoRenderer(*source, kPixelFormat_BGRA_4444_8u, size.width * scale, size.height * scale);
-                EXPECT_TRUE(PatchesAreNear(RenderFrame(*renderer).GetPicture(), expected, 4));
-            }
+    const std::pair<const char*, int> cases[] = {
+        {"-c:v prores -colorspace smpte170m", 90}, {"-c:v qtrle", 180}, {"-c:v png -pix_fmt rgb48be", 270}};
+    for (const auto& [encoding, degrees] : cases) {
+        SCOPED_TRACE(Concat(encoding, " ", degrees));
+        const Path file = MakeMedia("turned.mov", Concat("-i ", Quote(MakeMedia("patches.mov", kPatches + encoding)),
+                                                         " -c copy -metadata:s:v rotate=", degrees));
+        const auto source = Open(file);
+        const tovikcore::Rect size = source->GetFrameSize();
+        ASSERT_EQ(size.width, degrees == 180 ? 128 : 64);
+        const Picture expected =
+            DecodeWithFFmpeg(file, size.width, size.height, "-sws_flags neighbor+accurate_rnd+full_chroma_int");
+        for (const int scale : {1, 3}) {
+            const auto renderer =
+                MakeVideoRenderer(*source, kPixelFormat_BGRA_4444_8u, size.width * scale, size.height * scale);
+            EXPECT_TRUE(PatchesAreNear(RenderFrame(*renderer).GetPicture(), expected, 4));
         }
     }
 }

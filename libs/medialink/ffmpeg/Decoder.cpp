@@ -13,6 +13,14 @@ namespace {
 constexpr int kMaxThreads = 8;
 // Every thread may have a failure of its own to report before the next frame.
 constexpr int kMaxFailuresInARow = 4 * kMaxThreads;
+// With less to do than this, a thread costs more to wake than it saves.
+constexpr int64_t kPixelsPerThread = 1 << 16;
+
+int CountThreads(const AVCodecParameters& inParameters)
+{
+    const int64_t worthwhile = 2 + int64_t{inParameters.width} * inParameters.height / kPixelsPerThread;
+    return static_cast<int>(std::min<int64_t>({worthwhile, tovikcore::CPUCount(), kMaxThreads}));
+}
 
 } // namespace
 
@@ -37,7 +45,7 @@ Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, 
     mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(inCodec)));
     ffmpeg::Check(avcodec_parameters_to_context(mContext.get(), &inParameters), "The decoder cannot be set up");
     mContext->pkt_timebase = inTimeBase;
-    mContext->thread_count = inThreading == Threading::kNone ? 1 : std::min(tovikcore::CPUCount(), kMaxThreads);
+    mContext->thread_count = inThreading == Threading::kNone ? 1 : CountThreads(inParameters);
     mContext->thread_type =
         inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     ffmpeg::Check(avcodec_open2(mContext.get(), inCodec, nullptr), "The decoder cannot be opened");
