@@ -75,6 +75,11 @@ GraphicsAdapter DescribeCurrentAdapter()
     return adapter;
 }
 
+bool CurrentAdapterIsSoftware()
+{
+    return GetCurrentCardName().empty();
+}
+
 std::vector<GraphicsAdapter> EnumerateAdapters(const fs::path& inCardsFolder)
 {
     std::vector<GraphicsAdapter> adapters;

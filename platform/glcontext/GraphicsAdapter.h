@@ -22,6 +22,9 @@ struct GraphicsAdapter {
 // What the calling thread's context draws with, named as OpenGL names it. Needs a current context.
 GraphicsAdapter DescribeCurrentAdapter();
 
+// Whether no card stands behind the calling thread's context.
+bool CurrentAdapterIsSoftware();
+
 // What OpenGL draws with, if anything, and then the machine's other cards under the names of their drivers. Leaves
 // the thread without a current context.
 std::vector<GraphicsAdapter> EnumerateAdapters(const std::filesystem::path& inCardsFolder = kCardsFolder);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "output/NXDevice.h"
+
+namespace NuvexaIF {
+
+// A device that is not yet set up. OpenGL gives way to Direct2D once glsupported is clear, and otherwise to
+// Direct3D 11 when the options ask for that.
+std::shared_ptr<NXDevice> CreateOutputDevice(NXDeviceKind inKind, bool inHeadsUpDisplay,
+                                             const NXPlayerOptions& inOptions);
+
+} // namespace NuvexaIF
