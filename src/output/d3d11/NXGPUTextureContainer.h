@@ -1,0 +1,42 @@
+#pragma once
+
+#include "GPUDevice/resources/gpu_material.h"
+#include "output/FrameLayout.h"
+
+namespace NuvexaIF {
+
+class GPUPipeline;
+
+// The planes of one frame as textures, which a material converts to colour while it draws them.
+class NXGPUTextureContainer final : public NXTextureContainer {
+public:
+    // Null when a texture is refused. A still gets mip levels where its format and the device allow them.
+    static std::shared_ptr<NXGPUTextureContainer> Create(GPUPipeline& ioPipeline, FrameLayout inLayout, bool inStill);
+
+    const FrameLayout& GetLayout() const { return mLayout; }
+    // The next draw uploads its frame's pixels.
+    void Refill() { mUploadPending = true; }
+
+    void DrawFrameBuffer(const NXLayer& inLayer, const LayerFrame& inFrame, SizeF inDrawnSize) override;
+    uint64_t GetByteSize() const override;
+
+private:
+    NXGPUTextureContainer(GPUPipeline& ioPipeline, FrameLayout inLayout)
+        : mPipeline(ioPipeline), mLayout(std::move(inLayout))
+    {}
+
+    bool CreateTextures(bool inStill);
+    void UploadPlanes(const uint8_t* inPixels);
+    void UploadLookupTable(const std::shared_ptr<NXInterpolator>& inTable);
+    // All frames of a format share their material, so every draw sets everything.
+    void SetConversionParameters(gpu_program& ioProgram, const LayerFrame& inFrame, SizeF inDrawnSize) const;
+
+    GPUPipeline& mPipeline;
+    const FrameLayout mLayout;
+    std::vector<gpu_ptr<gpu_texture>> mPlanes;
+    gpu_ptr<gpu_texture> mLookupTexture;
+    std::shared_ptr<NXInterpolator> mUploadedTable;
+    bool mUploadPending = true;
+};
+
+} // namespace NuvexaIF

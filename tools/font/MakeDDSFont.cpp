@@ -1,0 +1,74 @@
+// Makes the Direct3D 11 device's overlay font: an 8-bit DDS picture with one cell for each Latin-1 code.
+
+#include "tools/font/GlyphRasterizer.h"
+
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kCellsPerRow = 16;
+constexpr int kCellSide = 16;
+constexpr int kSide = kCellsPerRow * kCellSide;
+constexpr int kPixelSize = 14;
+constexpr int kBaseline = 12;
+
+struct DDSHeader {
+    std::array<char, 4> magic = {'D', 'D', 'S', ' '};
+    uint32_t size = 124;
+    uint32_t flags = 0x100F; // caps, height, width, pitch and pixel format are given
+    uint32_t height = kSide;
+    uint32_t width = kSide;
+    uint32_t pitch = kSide;
+    uint32_t unused[13] = {};
+    uint32_t formatSize = 32;
+    uint32_t formatFlags = 0x20000; // luminance
+    uint32_t fourCC = 0;
+    uint32_t bitsPerPixel = 8;
+    uint32_t masks[4] = {0xFF};
+    uint32_t caps[5] = {0x1000}; // a plain texture
+};
+static_assert(sizeof(DDSHeader) == 128);
+
+// Centres the glyph's advance in its cell, and cuts off what does not fit.
+void Stamp(const fonttool::GlyphImage& inGlyph, std::string& ioTexels)
+{
+    const int code = static_cast<int>(inGlyph.code);
+    const int cell = code / kCellsPerRow * kCellSide * kSide + code % kCellsPerRow * kCellSide;
+    for (int y = 0; y < inGlyph.height; ++y) {
+        for (int x = 0; x < inGlyph.width; ++x) {
+            const int column = (kCellSide - inGlyph.advance) / 2 + inGlyph.left + x;
+            const int row = kBaseline - inGlyph.top + y;
+            if (column >= 0 && column < kCellSide && row >= 0 && row < kCellSide)
+                ioTexels[static_cast<size_t>(cell + row * kSide + column)] = static_cast<char>(inGlyph.Coverage(x, y));
+        }
+    }
+}
+
+std::string MakeFont(const std::string& inFontFile)
+{
+    std::string texels(kSide * kSide, '\0');
+    for (const auto& [first, last] : {std::pair(U' ', U'~'), std::pair(U'\xA1', U'\xFF')}) {
+        for (const auto& glyph : fonttool::RasterizeGlyphs(inFontFile, kPixelSize, first, last))
+            Stamp(glyph, texels);
+    }
+    const DDSHeader header;
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header) + texels;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+try {
+    if (argc != 3)
+        throw std::runtime_error("Usage: make_dds_font <font file> <output file>");
+    const std::string font = MakeFont(argv[1]);
+    if (!(std::ofstream(argv[2], std::ios::binary) << font << std::flush))
+        throw std::runtime_error(std::string("Cannot write ") + argv[2]);
+    return 0;
+} catch (const std::exception& error) {
+    std::cerr << error.what() << '\n';
+    return 1;
+}
