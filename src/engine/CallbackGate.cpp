@@ -1,33 +1,63 @@
 #include "engine/CallbackGate.h"
 
+#include "libs/core/Immortal.h"
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 
 namespace NuvexaIF {
+namespace {
+
+struct Gates {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::thread::id> closingThreads;
+};
+
+Gates& GetGates()
+{
+    static tovikcore::Immortal<Gates> gates;
+    return *gates;
+}
+
+// How many gates this thread has passed and not yet left.
+thread_local int tCallDepth = 0;
+
+} // namespace
 
 void CallbackGate::Close()
 {
-    std::unique_lock lock(mMutex);
+    Gates& gates = GetGates();
+    std::unique_lock lock(gates.mutex);
     mClosed = true;
-    // This thread's own calls are struck off, or two callbacks that both close the gate would wait for each other.
-    std::erase(mInside, std::this_thread::get_id());
-    mLeft.notify_all();
-    mLeft.wait(lock, [this] { return mInside.empty(); });
+    gates.closingThreads.insert(std::this_thread::get_id());
+    gates.changed.notify_all();
+
+    const auto isExcused = [&](std::thread::id inThread) {
+        return tCallDepth > 0 && gates.closingThreads.contains(inThread);
+    };
+    gates.changed.wait(lock, [&] { return std::ranges::all_of(mInside, isExcused); });
+    gates.closingThreads.erase(std::this_thread::get_id());
 }
 
 bool CallbackGate::Enter()
 {
-    const std::lock_guard lock(mMutex);
-    if (!mClosed)
-        mInside.push_back(std::this_thread::get_id());
-    return !mClosed;
+    const std::lock_guard lock(GetGates().mutex);
+    if (mClosed)
+        return false;
+    mInside.push_back(std::this_thread::get_id());
+    ++tCallDepth;
+    return true;
 }
 
 void CallbackGate::Leave()
 {
-    const std::lock_guard lock(mMutex);
-    if (const auto self = std::ranges::find(mInside, std::this_thread::get_id()); self != mInside.end())
-        mInside.erase(self);
-    mLeft.notify_all();
+    const std::lock_guard lock(GetGates().mutex);
+    mInside.erase(std::ranges::find(mInside, std::this_thread::get_id()));
+    --tCallDepth;
+    GetGates().changed.notify_all();
 }
 
 } // namespace NuvexaIF

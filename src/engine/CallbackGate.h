@@ -2,8 +2,6 @@
 
 #include "libs/core/ScopeExit.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,15 +21,15 @@ public:
         return true;
     }
 
-    // Once this returns no call starts, and none is running but the one that this thread may be inside.
+    // Once this returns no call starts, and none is running but the one that this thread may be inside. A callback does
+    // not wait for another that is closing a gate too, since the two could be waiting for each other.
     void Close();
 
 private:
     bool Enter();
     void Leave();
 
-    std::mutex mMutex;
-    std::condition_variable mLeft;
+    // Guarded by one lock that all gates share.
     std::vector<std::thread::id> mInside;
     bool mClosed = false;
 };
