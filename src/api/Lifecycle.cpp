@@ -4,6 +4,7 @@
 #include "engine/Localizer.h"
 #include "engine/MediaAcceleratorPath.h"
 #include "engine/NuvexaIF.h"
+#include "libs/audiodevice/Resampler.h"
 #include "libs/core/Config.h"
 #include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
@@ -13,6 +14,8 @@
 #include "model/clip/ClipArchive.h"
 #include "model/clip/NXClip.h"
 #include "model/sequence/LoadStatusMap.h"
+#include "playback/EnginePlaybackFactory.h"
+#include "playback/PlayerLibrarySetup.h"
 
 #include <array>
 #include <atomic>
@@ -61,6 +64,7 @@ void RelayConformingProgress(const std::u16string& inPath, double inProgress)
 // Upper modules go first: their queued work may still need the engine.
 void StopEngine()
 {
+    TerminatePlayerLibrary();
     StopLinkService();
     StopSequenceThread();
     NXPreparedMediaRegistry::Instance().Clear();
@@ -76,6 +80,7 @@ const BindingHeader* StartEngine(const NXHostInfo& inHost, HostCallback inCallba
     const std::vector<config::Parameter> parameters = MakeProcessParameters(inHost);
     InitializeLocaleAndConfig(inHost);
     config::NotifyProcessBegin(parameters);
+    SetPlaybackFactory(&GetEnginePlaybackFactory());
 
     tovikcore::ScopeExit undo(StopEngine);
     const std::shared_ptr<NuvexaIF> engine = NuvexaIF::Create(inCallback, RelayConformingProgress);
@@ -106,6 +111,7 @@ void InitializeLocaleAndConfig(const NXHostInfo& inHost)
     if (inHost.linkManagerFolder)
         vantrel::SetVantrelManagerFolderPath(inHost.linkManagerFolder);
     SetMediaAcceleratorPathText(inHost.mediaAcceleratorPath);
+    tovikaudiodevice::AudioDeviceResamplerRegistry::GetInstance().SetResamplerToUse(tovikaudiodevice::kLinearResampler);
 }
 
 const BindingHeader* InitializeNuvexaIF(const NXHostInfo* inHost, HostCallback inCallback)

@@ -74,14 +74,14 @@ void TestWindow::Destroy()
     Synchronize();
 }
 
-Picture TestWindow::Read() const
+Picture TestWindow::ReadRows(int inTop, int inCount) const
 {
-    const auto request = xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, mWindow, 0, 0, mWidth, mHeight, ~0u);
+    const auto request = xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, mWindow, 0, inTop, mWidth, inCount, ~0u);
     const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(mConnection, request, nullptr));
     if (!image)
         throw std::runtime_error("The window cannot be read: it is gone, or larger than the screen");
     const uint8_t* bytes = xcb_get_image_data(image.get());
-    return {mWidth, mHeight, {bytes, bytes + xcb_get_image_data_length(image.get())}};
+    return {mWidth, inCount, {bytes, bytes + xcb_get_image_data_length(image.get())}};
 }
 
 // The core protocol has no event for "somebody drew", so this looks again and again.

@@ -28,7 +28,8 @@ public:
     void Expose();
     void Destroy();
 
-    Picture Read() const;
+    Picture Read() const { return ReadRows(0, mHeight); }
+    Picture ReadRows(int inTop, int inCount) const;
     // Reads until the picture is accepted, and answers the last one read also when patience runs out.
     Picture ReadWhen(const std::function<bool(const Picture&)>& inAccept) const;
     // The same for one pixel.
