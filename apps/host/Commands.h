@@ -19,6 +19,13 @@ struct FrameArguments {
 };
 void RunFrame(const FrameArguments& inArguments);
 
+struct PlayArguments {
+    std::string file;
+    std::string device = "opengl";
+    bool loop = false;
+};
+void RunPlay(const PlayArguments& inArguments);
+
 struct TransitionsArguments {
     std::string file;
     std::string pace = "medium";

@@ -42,6 +42,17 @@ void AddFrame(CLI::App& ioApp)
     options.add_option("-o,--output", arguments.output, "The PNG file to write")->required();
 }
 
+void AddPlay(CLI::App& ioApp)
+{
+    auto [options, arguments] = AddCommand(ioApp, "play", "Play a media file or a sequence document", RunPlay);
+    options.footer("Space pauses, left and right step one frame, up and down seek five seconds, and q quits.");
+    options.add_option("FILE", arguments.file)->required();
+    options.add_option("--device", arguments.device, "What draws the pictures")
+        ->check(CLI::IsMember({"opengl", "d3d11", "d2d"}))
+        ->capture_default_str();
+    options.add_flag("--loop", arguments.loop, "Start again at the end");
+}
+
 void AddTransitions(CLI::App& ioApp)
 {
     auto [options, arguments] =
@@ -75,6 +86,7 @@ int main(int inCount, char** inWords)
     app.require_subcommand(1);
     AddInfo(app);
     AddFrame(app);
+    AddPlay(app);
     AddTransitions(app);
     AddExport(app);
 
