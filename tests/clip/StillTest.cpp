@@ -66,6 +66,9 @@ TEST_F(ClipStill, EveryOrientationComesOutUprightInBothRowOrders)
             DecodeWithFFmpeg(MakePhoto(), turned ? 48 : 64, turned ? 64 : 48, kUprightFilters[value - 1]);
         EXPECT_TRUE(IsNear(OpenedClip(path).GetPicture(), upright, 2));
         EXPECT_TRUE(IsNear(AsStored(*LoadStillImage(tovikcore::File(path.string()), RowOrder::kTopDown)), upright, 2));
+        // The media layer has its own way to turn a picture.
+        const Path inCapitals = WritePhoto(folder / "PHOTO.JPEG", MakeApp1(MakeExif(value, value % 2)));
+        EXPECT_TRUE(IsNear(OpenedClip(inCapitals).GetPicture(), upright, 3));
     }
 }
 

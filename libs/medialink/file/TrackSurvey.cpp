@@ -49,6 +49,8 @@ void TrackSurvey::DecodeFirstFrame(const AVPacket* inPacket)
         const bool hasDecode = inPacket->dts != AV_NOPTS_VALUE;
         mHasStamps |= hasPresentation || hasDecode;
         mHasReorderedStamps |= hasPresentation && inPacket->pts != inPacket->dts;
+        if (mPacketCount == 0 && hasPresentation && inPacket->flags == AV_PKT_FLAG_KEY)
+            mOpeningKeyframe = inPacket->pts;
         if (hasDecode && !mFirstKeyDecodeStamp && (inPacket->flags & AV_PKT_FLAG_KEY))
             mFirstKeyDecodeStamp = inPacket->dts;
     }
@@ -58,14 +60,30 @@ void TrackSurvey::DecodeFirstFrame(const AVPacket* inPacket)
         if (!mDecoder)
             mDecoder.emplace(Decoder::FindCodec(mStream), *mStream.codecpar, mStream.time_base,
                              Decoder::Threading::kWithinFrames);
-        mDecoder->Send(inPacket);
-        mFirstFrame = mDecoder->Receive();
+        if (inPacket && ProvesOpeningKeyframeIsFirst(*inPacket)) {
+            // The decoder holds that frame back only to reorder, so the pictures after it need not be decoded.
+            mDecoder->Send(nullptr);
+            mFirstFrame = mDecoder->Receive();
+            mDecoder->Restart();
+        } else {
+            mDecoder->Send(inPacket);
+            mFirstFrame = mDecoder->Receive();
+        }
     } catch (const LinkError& error) {
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         mGaveUp = true;
     }
     if (!NeedsMorePackets())
         mDecoder.reset();
+}
+
+// A picture that is shown before a keyframe would be stored right after it, or after its second field.
+bool TrackSurvey::ProvesOpeningKeyframeIsFirst(const AVPacket& inPacket) const
+{
+    const AVCodecParameters& parameters = *mStream.codecpar;
+    const bool hasFields = parameters.field_order != AV_FIELD_PROGRESSIVE && parameters.field_order != AV_FIELD_UNKNOWN;
+    return parameters.video_delay > 0 && !hasFields && mHasReorderedStamps && mPacketCount == 1 && mOpeningKeyframe &&
+           inPacket.pts > *mOpeningKeyframe;
 }
 
 void TrackSurvey::NoteEnd(const AVPacket& inPacket)

@@ -41,6 +41,7 @@ private:
     };
 
     void DecodeFirstFrame(const AVPacket* inPacket);
+    bool ProvesOpeningKeyframeIsFirst(const AVPacket& inPacket) const;
     void NoteEnd(const AVPacket& inPacket);
 
     const AVStream& mStream;
@@ -51,6 +52,7 @@ private:
     int64_t mPacketCount = 0;
 
     // Of the packets up to the first frame.
+    std::optional<int64_t> mOpeningKeyframe; // the timestamp of the first packet, when that is a keyframe to be shown
     std::optional<int64_t> mFirstKeyDecodeStamp;
     bool mHasStamps = false;
     bool mHasReorderedStamps = false;
