@@ -51,10 +51,11 @@ std::optional<VideoFrameDisplayInfo> VideoPlaybackStream::TakeDueFrame(int64_t i
         return std::nullopt;
     VideoFrameDisplayInfo info{std::move(frame->mFrameData), frame->mFrameNumber};
 
-    // A late source skips to where it will be in time. It does so only after delivering, so that however slow it is,
-    // some pictures are shown.
+    // A late source skips to where it should be in time, at most a second ahead. It does so only after delivering, so
+    // that however slow it is, some pictures are shown.
     const int64_t lag = inDueIndex - index;
-    mQueue.DropBefore(ToSeconds(lag) > kLongestLagSeconds ? inDueIndex + lag : index + 1);
+    const int64_t framesPerSecond = GetTimeScale() / GetSampleSize();
+    mQueue.DropBefore(ToSeconds(lag) > kLongestLagSeconds ? inDueIndex + std::min(lag, framesPerSecond) : index + 1);
 
     if (!info.frameData)
         return std::nullopt;

@@ -119,6 +119,7 @@ bool DrawLayerTree(NXDevice& ioDevice, const NXLayerTransaction& inTransaction,
     const ScopeExit endAccess([&] { ioDevice.EndAccess(); });
 
     NXRootLayer& root = *inTransaction.mRootLayer;
+    const std::lock_guard treeLock(root.mDrawMutex);
     root.mFrameTag = inTransaction.mFrameNumber;
     const tovikcore::Rect bounds = ioDevice.GetSurfaceBounds();
     if (bounds.IsEmpty() || !ioDevice.SetupViewport(bounds, root))

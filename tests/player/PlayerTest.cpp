@@ -219,15 +219,15 @@ TEST_F(PlayerTest, StartsWithoutPicturesThatDoNotComeAndSkipsAheadWhenTheyDo)
     Open();
     mPictures->holding = true;
     StartAt(0);
-    Pull(20 * kSamplesPerPicture + 10);
-    while (mPlayer->GetPosition().frame < 20)
+    Pull(60 * kSamplesPerPicture + 10);
+    while (mPlayer->GetPosition().frame < 60)
         AwaitRefill(LibraryThread::kVideoPrefetch);
 
     mPictures->holding = false;
     mPictures->held.Take()();
     EXPECT_EQ(mShown.Take(), 0);
-    Pull(20 * kSamplesPerPicture);
-    EXPECT_EQ(mShown.Take(), 40);
+    Pull(25 * kSamplesPerPicture);
+    EXPECT_EQ(mShown.Take(), 85);
 }
 
 TEST_F(PlayerTest, ARangeOfFramesThatBeginBetweenSamplesShowsNoNeighbour)

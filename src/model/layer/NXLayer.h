@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
     std::int64_t mFrameTag;
     // The devices scale the root to the viewport and centre it there.
     bool mScaleToViewport = true;
+    // Held while the tree is drawn: a sequence's players and exports share it, and may draw on different threads.
+    std::mutex mDrawMutex;
 };
 
 } // namespace NuvexaIF
