@@ -67,12 +67,15 @@ public:
         }
     }
 
+    bool SkippedAFrame() const { return mSkippedAFrame; }
+
 private:
     void DrawContents(const NXLayer& inLayer, const NXLayerPropertyUpdate* inUpdate, float inOpacity)
     {
         const bool hasBackground = inLayer.mLayerProperties.mValues[kNXAlpha] != 0;
         const std::optional<LayerFrame> frame = DescribeFrame(inLayer, inUpdate, inOpacity);
         const auto container = frame ? mDevice.GetTextureContainer(*frame) : nullptr;
+        mSkippedAFrame |= frame && !container;
         if (!hasBackground && !container)
             return;
 
@@ -107,6 +110,7 @@ private:
     NXDevice& mDevice;
     const NXLayerTransaction& mTransaction;
     const std::shared_ptr<NXInterpolator>& mInterpolator;
+    bool mSkippedAFrame = false;
 };
 
 } // namespace
@@ -128,8 +132,10 @@ bool DrawLayerTree(NXDevice& ioDevice, const NXLayerTransaction& inTransaction,
     const auto& values = root.mLayerProperties.mValues;
     ioDevice.BeginFrame(values[kNXRed], values[kNXGreen], values[kNXBlue]);
     // The root is its own parent, so its opacity counts twice.
-    LayerRenderer(ioDevice, inTransaction, inInterpolator).RenderLayer(root, GetLayerSize(root), values[kNXOpacity]);
-    return ioDevice.EndFrame(outReadback);
+    LayerRenderer renderer(ioDevice, inTransaction, inInterpolator);
+    renderer.RenderLayer(root, GetLayerSize(root), values[kNXOpacity]);
+    // A window shows what could be drawn, but an export must not take it for the picture.
+    return ioDevice.EndFrame(outReadback) && !renderer.SkippedAFrame();
 }
 
 } // namespace NuvexaIF

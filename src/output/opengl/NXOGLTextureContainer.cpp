@@ -28,21 +28,13 @@ TexelFormat GetTexelFormat(int32_t inBytesPerTexel)
 bool AreAllOpaque(const uint8_t* inPixels, const FramePlane& inPlane)
 {
     constexpr uint32_t kAlphaBits = 0xFF000000;
-    constexpr int32_t kGroup = 16; // a fixed count lets the compiler use vector instructions
-    const auto pixelAt = [](const uint8_t* inRow, int32_t inX) {
-        uint32_t pixel;
-        std::memcpy(&pixel, inRow + inX * sizeof pixel, sizeof pixel);
-        return pixel;
-    };
-
-    const uint8_t* row = inPixels;
     uint32_t common = kAlphaBits;
-    for (int32_t y = 0; y < inPlane.height && common == kAlphaBits; ++y, row += inPlane.pitch) {
-        const int32_t grouped = inPlane.width / kGroup * kGroup;
-        for (int32_t x = 0; x < grouped; ++x)
-            common &= pixelAt(row, x);
-        for (int32_t x = grouped; x < inPlane.width; ++x)
-            common &= pixelAt(row, x);
+    for (int32_t y = 0; y < inPlane.height && common == kAlphaBits; ++y, inPixels += inPlane.pitch) {
+        for (int32_t x = 0; x < inPlane.width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, inPixels + x * sizeof pixel, sizeof pixel);
+            common &= pixel;
+        }
     }
     return common == kAlphaBits;
 }

@@ -6,12 +6,11 @@
 #include "model/layer/NXLayerTransaction.h"
 #include "output/DeviceFactory.h"
 #include "output/DrawLayerTree.h"
-#include "tests/support/Picture.h"
+#include "tests/support/scene/Scene.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <random>
 
 namespace NuvexaIF {
 namespace {
@@ -24,13 +23,6 @@ constexpr int kWidth = 96, kHeight = 64;
 #define LIST_FORMAT(id, name, word) kPixelFormat_##id,
 constexpr PixelFormat kAllFormats[] = {TOVIK_PIXEL_FORMATS(LIST_FORMAT)};
 
-std::shared_ptr<NXStillFrame> MakeNoise(const VideoFrameLayout& inLayout)
-{
-    const auto frame = NXStillFrame::Create(inLayout);
-    std::generate_n(frame->GetRow(0), frame->GetHeader().GetPixelDataSize(), std::mt19937(inLayout.pixelFormat.name));
-    return frame;
-}
-
 // Swaps red and blue, and darkens green by the factor.
 std::shared_ptr<NXInterpolator> MakeLook(double inGreenFactor)
 {
@@ -42,18 +34,6 @@ std::shared_ptr<NXInterpolator> MakeLook(double inGreenFactor)
         ++i;
     }
     return NXInterpolator::Create(table, nullptr);
-}
-
-NXLayer& AddLayer(NXLayer& ioParent, float inCenterX, float inCenterY, float inWidth, float inHeight,
-                  std::array<float, 4> inColor = {})
-{
-    NXLayerProperties properties;
-    properties.SetDefaultsForSize(inWidth, inHeight);
-    properties.mValues[kNXCenterX] = inCenterX;
-    properties.mValues[kNXCenterY] = inCenterY;
-    std::ranges::copy(inColor, &properties.mValues[kNXRed]);
-    ioParent.AddSublayer(std::make_shared<NXLayer>(properties));
-    return *ioParent.mSublayers.back();
 }
 
 // Draws each tree on both accelerated devices.
