@@ -42,4 +42,9 @@ struct ExportArguments {
 };
 void RunExport(const ExportArguments& inArguments);
 
+struct ReportArguments {
+    std::string device = "opengl";
+};
+void RunReport(const ReportArguments& inArguments);
+
 } // namespace nuvexahost

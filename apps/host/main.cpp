@@ -75,6 +75,15 @@ void AddExport(CLI::App& ioApp)
     options.add_option("--preset", arguments.preset, "The name of a preset, or a preset file")->capture_default_str();
 }
 
+void AddReport(CLI::App& ioApp)
+{
+    auto [options, arguments] =
+        AddCommand(ioApp, "report", "Describe this machine's sound and graphics as XML", RunReport);
+    options.add_option("--device", arguments.device, "Which graphics interface to describe")
+        ->check(CLI::IsMember({"opengl", "d3d11"}))
+        ->capture_default_str();
+}
+
 } // namespace
 } // namespace nuvexahost
 
@@ -89,6 +98,7 @@ int main(int inCount, char** inWords)
     AddPlay(app);
     AddTransitions(app);
     AddExport(app);
+    AddReport(app);
 
     try {
         app.parse(inCount, inWords);

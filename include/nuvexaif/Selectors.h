@@ -46,8 +46,8 @@ typedef enum NXSelector NX_32_BITS {
 
     // ---- The machine. These need no initialisation.
 
-    // a2: a flag for the adapter list, a3: non-zero describes Direct3D 11 instead of OpenGL,
-    // callback: kNXDisplayDescription, on the thread that draws.
+    // a2: non-zero also asks about the software device, a3: non-zero describes Direct3D 11 instead of OpenGL,
+    // callback: kNXDisplayDescription, on the calling thread before the call returns.
     kNXSniffIODevices = 57,
     // a2: const NXHostInfo*, a3: the path of a restricted list (docs/restricted-list.md).
     // Answers the length of the JSON report, 0 when nothing on the list is found on this machine.

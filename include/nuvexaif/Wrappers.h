@@ -103,9 +103,9 @@ inline int64_t NXGetMediaCacheFolder(NXResultCallback inCallback, void* inRefcon
 
 // ---- The machine
 
-inline int64_t NXSniffIODevices(NXResultCallback inCallback, void* inRefcon, bool inAdapterFlag, bool inDirect3D11)
+inline int64_t NXSniffIODevices(NXResultCallback inCallback, void* inRefcon, bool inProbeSoftware, bool inDirect3D11)
 {
-    return nxdetail::Call(kNXSniffIODevices, nullptr, inAdapterFlag, inDirect3D11, inCallback, inRefcon);
+    return nxdetail::Call(kNXSniffIODevices, nullptr, inProbeSoftware, inDirect3D11, inCallback, inRefcon);
 }
 inline int64_t NXRunSystemCompatibilityReport(const NXHostInfo* inHost, const char16_t* inListPath)
 {

@@ -6,6 +6,9 @@
 #include "libs/core/JSONValue.h"
 #include "libs/core/SharedSlot.h"
 #include "libs/core/Trace.h"
+#include "output/report/DisplayDescription.h"
+#include "playback/AudioDeviceDescription.h"
+#include "playback/PlayerLibrarySetup.h"
 
 #include <cstring>
 
@@ -16,6 +19,13 @@ namespace scr = toviksystemcompatibilityreport;
 namespace {
 
 tovikcore::Immortal<tovikcore::SharedSlot<const std::string>> gCompatibilityReport;
+
+void SniffIODevices(bool inProbeDirect2D, bool inGPUDevice, Completion inCompletion)
+{
+    InitializePlayerLibrary();
+    RequestDisplayDescription(inCompletion.callback, inCompletion.refcon,
+                              {inProbeDirect2D, inGPUDevice, WriteAudioDeviceDescription});
+}
 
 // Empty when nothing matches. The report has room for one issue, so a later one takes an earlier one's place.
 std::string MakeCompatibilityReport(const std::string& inRestrictedList)
@@ -57,6 +67,7 @@ void GetSystemCompatibilityReport(Unused, char* outReport)
 
 void AddMachineHandlers(HandlerTable& ioTable)
 {
+    ioTable.Add(kNXSniffIODevices, SniffIODevices);
     ioTable.Add(kNXRunSystemCompatibilityReport, RunSystemCompatibilityReport);
     ioTable.Add(kNXGetSystemCompatibilityReport, GetSystemCompatibilityReport);
 }
