@@ -1,0 +1,40 @@
+#include "tests/support/Commands.h"
+
+#include <gmock/gmock.h>
+
+namespace nuvexatest {
+namespace {
+
+const Path kExample = SourceFolder() / "examples/minimal-host";
+
+void Succeed(const std::string& inCommand)
+{
+    const CommandResult result = RunCommand("(" + inCommand + ") 2>&1");
+    ASSERT_EQ(result.exitCode, 0) << inCommand << '\n' << result.output;
+}
+
+TEST(InstalledTree, ServesHostsBuiltWithCMakeAndWithPkgConfig)
+{
+    const TemporaryFolder folder;
+    const std::string inFolder = "cd " + Quote(folder.GetPath()) + " && ";
+    const Path clip = MakeMedia("clip.mov", "-f lavfi -i testsrc2=s=320x180:r=25:d=1 -f lavfi -i sine=d=1");
+    Succeed(inFolder + "cmake --install " + Quote(BuildFolder()) + " --prefix prefix");
+
+    Succeed(inFolder + "cmake -G Ninja -B host -DCMAKE_PREFIX_PATH=$PWD/prefix -S " + Quote(kExample) +
+            " && cmake --build host");
+    Succeed(inFolder + "env -u DISPLAY host/minimal-host " + Quote(clip) + " film.mp4");
+    EXPECT_EQ(RunFFprobe("-select_streams v -show_entries stream=codec_name,nb_frames -of csv=p=0 " +
+                         Quote(folder / "film.mp4")),
+              "h264,25\n");
+
+    Succeed(inFolder + "g++ -std=c++20 " + Quote(kExample / "main.cpp") +
+            " $(PKG_CONFIG_PATH=prefix/lib/pkgconfig pkg-config --cflags --libs nuvexaif)");
+}
+
+TEST(InstalledTree, TheReadmeShowsTheHostAsItIs)
+{
+    EXPECT_THAT(ReadFile(SourceFolder() / "README.md"), testing::HasSubstr(ReadFile(kExample / "main.cpp")));
+}
+
+} // namespace
+} // namespace nuvexatest
