@@ -21,7 +21,11 @@ tovikcore::Rect NXDevice::GetSurfaceBounds() const
         return mOffscreenBounds;
     }
     const auto [width, height] = platform::GetWindowSize(mParams.window);
-    TOVIK_TRACE("NXSurface:GetSurfaceBounds", 6, "NXSurface::GetSurfaceBounds: (l,t,r,b) 0, 0, ", width, ", ", height);
+    if (mKind == NXDeviceKind::kOpenGL)
+        TOVIK_TRACE("NXSurface:GetSurfaceBounds", 6, "NXSurface::GetSurfaceBounds: (l,t,r,b) 0, 0, ", width, ", ",
+                    height);
+    else if (mKind == NXDeviceKind::kDirect3D11)
+        TOVIK_TRACE("NXSurface", 6, "NXGPUDevice::GetSurfaceBounds: (l,t,r,b) 0, 0, ", width, ", ", height);
     return {0, 0, width, height};
 }
 

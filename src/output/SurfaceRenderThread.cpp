@@ -1,6 +1,8 @@
 #include "output/SurfaceRenderThread.h"
 
+#include "engine/NuvexaIF.h"
 #include "libs/core/Immortal.h"
+#include "libs/core/MainThread.h"
 
 namespace NuvexaIF {
 
@@ -8,6 +10,11 @@ tovikcore::Executor& GetSurfaceRenderExecutor()
 {
     static tovikcore::Immortal<tovikcore::Executor> executor("NXSurfaceRenderThread");
     return *executor;
+}
+
+void PostStatusTextLater(std::string inText)
+{
+    tovikcore::AsyncCallFromMainThread([text = std::move(inText)] { NuvexaIF::PostStatusText(text); });
 }
 
 } // namespace NuvexaIF

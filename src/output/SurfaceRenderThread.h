@@ -8,4 +8,8 @@ namespace NuvexaIF {
 // jobs never call the host and never wait for another engine thread, so anybody may wait for it.
 tovikcore::Executor& GetSurfaceRenderExecutor();
 
+// Sends the host a status text from the main thread. A host may answer it with any selector, and some of those wait
+// for the render thread or release the very device that is speaking.
+void PostStatusTextLater(std::string inText);
+
 } // namespace NuvexaIF

@@ -96,6 +96,30 @@ TEST_F(Report, TheExampleHostPrintsIt)
     EXPECT_EQ(Evaluate(RunCommand(host + " report --device d3d11").output, "GPUDeviceEnabled"), "true");
 }
 
+// OpenGL is checked once in a process, so this runs in one of its own.
+void AnswerTheCheckByDrawing()
+{
+    const uint32_t green = 0xFF00FF00;
+    Mailbox<bool> drawn;
+    const ScopedEngine engine(MakeHostInfo(), [&](_NXResult& inResult) {
+        if (inResult.status != kNXStatusText ||
+            !std::string_view(static_cast<const char*>(inResult.payload)).starts_with("<GL_VENDOR>"))
+            return;
+        const TestPlayer player(Device::kDirect3D11);
+        NXPosterFrameData poster = {4, 1, 1, {1, 1}, true, {}, 4, 0, &green};
+        NXSetPosterImage(player, &poster);
+        drawn.Put(player.window.Shows(160, 90, kGreen));
+    });
+    Sniff(false, false);
+    EXPECT_TRUE(drawn.Take());
+}
+
+TEST(OpenGLCheck, ItsStatusTextLeavesTheRenderThreadFree)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((AnswerTheCheckByDrawing(), std::_Exit(HasFailure())), testing::ExitedWithCode(0), "");
+}
+
 using SideBySide = PlaybackTest;
 
 TEST_F(SideBySide, PlayersOnBothDevicesKeepTheirPicturesThroughReports)

@@ -1,8 +1,8 @@
 #include "output/opengl/GLStartup.h"
 
 #include "engine/NXInterpolator.h"
-#include "engine/NuvexaIF.h"
 #include "output/NXDevice.h"
+#include "output/SurfaceRenderThread.h"
 #include "output/report/ReportWriter.h"
 #include "platform/glcontext/OpenGL.h"
 
@@ -16,11 +16,7 @@ struct Query {
     GLenum value;
 };
 
-#define NX_QUERY(name)                                                                                                 \
-    Query                                                                                                              \
-    {                                                                                                                  \
-#name, name                                                                                                    \
-    }
+#define NX_QUERY(name) (Query{#name, name})
 constexpr std::array kTextQueries{NX_QUERY(GL_VENDOR), NX_QUERY(GL_RENDERER), NX_QUERY(GL_VERSION),
                                   NX_QUERY(GL_EXTENSIONS), NX_QUERY(GL_SHADING_LANGUAGE_VERSION)};
 // Readers of the report know the stencil bits in both places.
@@ -39,18 +35,18 @@ bool InitializeGLEWOnce()
         return true;
 
     if (const auto error = platform::GLContext::LoadEntryPoints()) {
-        NuvexaIF::PostStatusText("glewInit failure: " + *error);
+        PostStatusTextLater("glewInit failure: " + *error);
         return false;
     }
     if (!glewIsSupported("GL_VERSION_2_0  GL_EXT_framebuffer_object")) {
-        NuvexaIF::PostStatusText("Required extensions not supported.\r\n");
+        PostStatusTextLater("Required extensions not supported.\r\n");
         return false;
     }
     ReportWriter report;
     ready = QueryOpenGLInfo(report);
-    NuvexaIF::PostStatusTextW(report.GetText());
+    PostStatusTextLater(tovikcore::UTF16to8(report.GetText()));
     if (!ready)
-        NuvexaIF::PostStatusText("Video card not sufficent to support OGL.\r\n");
+        PostStatusTextLater("Video card not sufficent to support OGL.\r\n");
     return ready;
 }
 

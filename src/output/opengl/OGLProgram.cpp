@@ -1,7 +1,7 @@
 #include "output/opengl/OGLProgram.h"
 
-#include "engine/NuvexaIF.h"
 #include "output/NXDevice.h"
+#include "output/SurfaceRenderThread.h"
 
 namespace NuvexaIF {
 
@@ -69,7 +69,7 @@ bool OGLProgram::ValidateProgram() const
 
     std::array<char, 4096> log{};
     glGetProgramInfoLog(mName, log.size(), nullptr, log.data());
-    NuvexaIF::PostStatusText(std::string("glLinkProgram: ") + log.data() + "\r\n");
+    PostStatusTextLater(std::string("glLinkProgram: ") + log.data() + "\r\n");
     glsupported = false;
     return false;
 }
