@@ -47,9 +47,11 @@ function(nuvexa_add_test label)
     if(arg_NEEDS)
         add_dependencies(${label}_tests ${arg_NEEDS})
     endif()
+    # GCC 12's leak checker guesses where a loaded library's thread-local storage lies, and crashes when it guesses wrong.
     gtest_discover_tests(${label}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES LABELS ${label} TIMEOUT 300
-        ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+        ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp
+        ENVIRONMENT_MODIFICATION ASAN_OPTIONS=string_append::intercept_tls_get_addr=0)
 endfunction()
 
 # nuvexa_add_benchmark(<name> SOURCES <files> [LINK <targets>] [NEEDS <targets>]): the program <name>_bench.
