@@ -159,6 +159,23 @@ TEST_F(MediaCache, FollowsThePositionAsItMovesJumpsAndLoops)
     }
 }
 
+TEST_F(MediaCache, KeepsWhatAnyUsersWindowCovers)
+{
+    OpenItems(std::vector<std::string>(20, kStillPhoto));
+    Settle();
+    NXClipMediaCache& cache = *mSequence->GetMediaCache();
+    const int player = 0, exporter = 0;
+    cache.SetCacheWindow(30, &player);
+    cache.SetCacheWindow(70, &exporter);
+    Settle();
+    EXPECT_TRUE(!Item(0)->GetClip() && Item(6)->GetClip() && Item(14)->GetClip());
+
+    cache.RemoveCacheWindow(&exporter);
+    cache.SetCacheWindow(31, &player);
+    Settle();
+    EXPECT_TRUE(Item(6)->GetClip() && !Item(14)->GetClip());
+}
+
 TEST_F(MediaCache, HintsPlaceAndSizeTheFirstWindow)
 {
     const auto openItems = [&](const std::string& inHints) {

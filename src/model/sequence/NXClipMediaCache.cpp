@@ -12,6 +12,7 @@
 #include "model/sequence/ClipEntry.h"
 #include "model/sequence/NXSequence.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace NuvexaIF {
@@ -87,15 +88,25 @@ void NXClipMediaCache::SetInitialCacheWindow(double inSeconds, tovikmediatypes::
         mOwner = std::move(inOwner);
         mOwnerAwaitsReport = true;
     }
-    MoveWindow(inSeconds);
+    MoveWindow(inSeconds, nullptr);
 }
 
-int NXClipMediaCache::SetCacheWindow(double inSeconds)
+int NXClipMediaCache::SetCacheWindow(double inSeconds, const void* inUser)
 {
-    return mLastPosition == inSeconds ? 0 : MoveWindow(inSeconds);
+    std::unique_lock lock(mMutex);
+    if (const auto own = mWindowPositions.find(inUser); own != mWindowPositions.end() && own->second == inSeconds)
+        return 0;
+    lock.unlock();
+    return MoveWindow(inSeconds, inUser);
 }
 
-int NXClipMediaCache::MoveWindow(double inSeconds)
+void NXClipMediaCache::RemoveCacheWindow(const void* inUser)
+{
+    const std::lock_guard lock(mMutex);
+    mWindowPositions.erase(inUser);
+}
+
+int NXClipMediaCache::MoveWindow(double inSeconds, const void* inUser)
 {
     PerfTimer timer;
     if (mPerformanceTimers)
@@ -105,10 +116,16 @@ int NXClipMediaCache::MoveWindow(double inSeconds)
     Deferred deferred;
     {
         const std::lock_guard lock(mMutex);
-        mLastPosition = inSeconds;
+        mWindowPositions.erase(nullptr);
+        mWindowPositions[inUser] = inSeconds;
         const TickRange window = MakeCacheWindow(inSeconds, mSecondsBefore, mSecondsAfter);
-        const TickRange widerWindow =
-            MakeCacheWindow(inSeconds, mSecondsBefore + kPurgeMarginSeconds, mSecondsAfter + kPurgeMarginSeconds);
+        const auto isNearAWindow = [this](const TickRange& inRange) {
+            return std::ranges::any_of(mWindowPositions, [&](const auto& inWindow) {
+                const TickRange wider = MakeCacheWindow(inWindow.second, mSecondsBefore + kPurgeMarginSeconds,
+                                                        mSecondsAfter + kPurgeMarginSeconds);
+                return RangesOverlap(wider, inRange, mLoopEnd);
+            });
+        };
         TOVIK_TRACE(kCategory, 6, "NXClipMediaCache::SetCacheWindow windowSpan start, end: ", window);
 
         for (MediaEntry& entry : mEntries) {
@@ -117,7 +134,7 @@ int NXClipMediaCache::MoveWindow(double inSeconds)
                         range, ",  ", window, "  ", entry.source.file);
             if (RangesOverlap(window, range, mLoopEnd))
                 loadCount += OpenEntry(entry, deferred);
-            else if (entry.media.clip && !RangesOverlap(widerWindow, range, mLoopEnd))
+            else if (entry.media.clip && !isNearAWindow(range))
                 PurgeEntry(entry);
         }
         if (mPendingLoads == 0)
@@ -269,7 +286,7 @@ NXClipMediaCache::Token NXClipMediaCache::RegisterReadyNotification(Notification
     if (entry.media.state == LoadState::kOpen)
         QueueNotice(entry, token, kNXMediaCacheClipReady);
     else if (entry.media.state == LoadState::kFailed)
-        mLastPosition = kNoPosition;
+        mWindowPositions.erase(nullptr);
     lock.unlock();
 
     RunAfterUnlocking({});

@@ -6,7 +6,6 @@
 #include "model/clip/NXClip.h"
 #include "model/sequence/LoadStatusMap.h"
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -59,7 +58,11 @@ public:
     void SetInitialCacheWindow(double inSeconds, tovikmediatypes::Ticks inLoopEnd, std::weak_ptr<NXSequence> inOwner);
 
     // Called for every span, so it never waits for a file to open or close. Answers how many loads it started.
-    int SetCacheWindow(double inSeconds);
+    // Each user has a window of its own, so that a player and an export do not release each other's media. The first
+    // one takes over from the initial window, which is that of no user.
+    int SetCacheWindow(double inSeconds, const void* inUser = nullptr);
+    // Its media is released when another window next moves.
+    void RemoveCacheWindow(const void* inUser);
 
     // The key is a clip entry's mVideoGuid or mAudioGuid, and may have any number of registrations. Media that is
     // already open is reported at once; media that has failed is tried again by the next window, wherever that lies.
@@ -69,9 +72,6 @@ public:
     void UnregisterAllReadyNotifications();
 
 private:
-    // Equals no position, not even itself.
-    static constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
-
     enum class LoadState { kClosed, kLoading, kOpen, kFailed };
 
     // The clip of a media item or of a look.
@@ -108,13 +108,12 @@ private:
     void ReportToOwner(NXStatusEnum inStatus, Deferred& outDeferred);
 
     // And these without it.
-    int MoveWindow(double inSeconds);
+    int MoveWindow(double inSeconds, const void* inUser);
     void FinishLoad(MediaEntry& ioEntry, LoadId inId, NXStatusEnum inStatus);
     std::shared_ptr<const Registration> FindRegistration(Token inToken) const;
     void RunAfterUnlocking(const Deferred& inDeferred);
 
     const bool mPerformanceTimers;
-    std::atomic<double> mLastPosition = kNoPosition;
 
     // Guards the rest. The table of loads in flight has a lock of its own, which is taken inside this one.
     mutable std::mutex mMutex;
@@ -124,6 +123,7 @@ private:
     std::map<Token, std::shared_ptr<const Registration>> mReadyNotifications;
     Token mLastToken = 0;
 
+    std::map<const void*, double> mWindowPositions;
     double mSecondsBefore = 10;
     double mSecondsAfter = 10;
     tovikmediatypes::Ticks mLoopEnd = std::numeric_limits<tovikmediatypes::Ticks>::max();
