@@ -61,8 +61,13 @@ void PublishRenderedFrame(SessionHandle inHandle, const NXPublishFrameParams& in
 {
     PostToRenderThread([session = inHandle->session, request = ConvertFromNXGUID(inParams.request), inStatus,
                         frame = std::shared_ptr<VideoFrame>(ObjectFromHandle<VideoFrame>(inParams.frame))] {
-        session->PublishRenderedFrame(request, frame.get(), inStatus);
+        session->PublishRenderedFrame(request, frame, inStatus);
     });
+}
+
+void GetFrameDataForTest(SessionHandle inHandle, const Time64& inTime, Completion inCompletion)
+{
+    inHandle->session->GetFrameDataForTest(ConvertFromTime64(inTime), {inCompletion.callback, inCompletion.refcon});
 }
 
 } // namespace
@@ -77,6 +82,7 @@ void AddExportHandlers(HandlerTable& ioTable)
     ioTable.Add(kNXRunRenderSession, RunRenderSession);
     ioTable.Add(kNXCancelRenderSession, CancelRenderSession);
     ioTable.Add(kNXPublishRenderedFrame, PublishRenderedFrame);
+    ioTable.Add(kNXGetFrameDataForTest, GetFrameDataForTest);
 }
 
 } // namespace NuvexaIF

@@ -42,8 +42,8 @@ void DeliverClipFrame(const std::shared_ptr<NXClip>& inLookOf, const FrameComple
         return inDone(nullptr, inResult == kResultCancelled ? kNXCancelled : kNXFailure);
     if (!inLookOf)
         return inDone(nullptr, kNXSuccess);
-    const auto frame = CopyWithLook(*inLookOf, inBlock);
-    inDone(frame.get(), frame ? kNXSuccess : kNXFailure);
+    const std::shared_ptr<VideoFrame> frame = CopyWithLook(*inLookOf, inBlock);
+    inDone(frame, frame ? kNXSuccess : kNXFailure);
 }
 
 } // namespace

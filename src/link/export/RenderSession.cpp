@@ -2,13 +2,17 @@
 
 #include "engine/Conversions.h"
 #include "engine/SourceConversions.h"
+#include "engine/VideoFrame.h"
 #include "libs/core/ScopeExit.h"
 #include "libs/core/WeakBind.h"
 #include "link/ServerImpl.h"
 #include "link/export/ClipFrames.h"
 #include "link/export/EncoderSubmission.h"
+#include "link/export/OffscreenSequenceRenderer.h"
 #include "link/export/RenderThread.h"
+#include "link/export/SequenceAudioRenderer.h"
 #include "model/clip/NXClip.h"
+#include "model/sequence/NXSequence.h"
 
 #include <filesystem>
 
@@ -45,13 +49,43 @@ std::shared_ptr<NXClip> AsClip(const std::shared_ptr<NXBaseSequence>& inSource)
     return inSource && inSource->GetKind() == NXBaseSequence::Kind::kClip ? inSource->SharedAs<NXClip>() : nullptr;
 }
 
+std::shared_ptr<NXSequence> AsSequence(const std::shared_ptr<NXBaseSequence>& inSource)
+{
+    return inSource && !AsClip(inSource) ? inSource->SharedAs<NXSequence>() : nullptr;
+}
+
+std::shared_ptr<OffscreenSequenceRenderer> MakeOffscreenRenderer(const std::shared_ptr<NXSequence>& inSequence)
+{
+    return inSequence ? std::make_shared<OffscreenSequenceRenderer>(inSequence) : nullptr;
+}
+
+void SendTestFrame(HostCallback inTo, const std::shared_ptr<VideoFrame>& inFrame)
+{
+    _NXResult result{.status = kNXFailure, .objectKind = kNXObjectVideoFrame, .refcon = inTo.refcon};
+    NXFrameDescription description{};
+    NXRenderedFrameData data{.pixels = inFrame ? inFrame->MapForRead(description) : nullptr};
+    if (data.pixels) {
+        data.rowBytes = static_cast<int32_t>(description.rowBytes);
+        data.width = description.bounds.right;
+        data.height = description.bounds.bottom;
+        data.pixelAspectRatio = description.pixelAspectRatio;
+        data.bottomUp = static_cast<uint8_t>(description.bottomUp);
+        data.dataSize = data.rowBytes * data.height;
+        result.status = kNXSuccess;
+        result.payload = &data;
+        result.payloadSize = sizeof data;
+    }
+    if (const auto notifier = NuvexaIF::GetHostNotifier(); notifier && inTo.callback)
+        notifier->GetGate().Pass([&] { inTo.callback(&result, result.status); });
+}
+
 } // namespace
 
 RenderSession::RenderSession(std::shared_ptr<ServerImpl> inServer, const RenderSessionParams& inParams,
                              std::shared_ptr<SessionCallbacks> inCallbacks)
     : mServer(std::move(inServer)), mCallbacks(std::move(inCallbacks)), mSourceInfo(DescribeSource(inParams)),
       mName(NameOrTitle(inParams.name, inParams.sourceFile)), mVideoClip(AsClip(inParams.videoSource)),
-      mAudioSource(inParams.audioSource),
+      mOffscreenRenderer(MakeOffscreenRenderer(AsSequence(inParams.videoSource))), mAudioSource(inParams.audioSource),
       mSubmission(std::make_shared<EncoderSubmission>(
           inParams, mSourceInfo, mServer ? mServer->GetEndpoint() : vantrel::ServerConnection(), mCallbacks))
 {}
@@ -77,7 +111,13 @@ void RenderSession::RenderFrame(const Guid& inRequest, const RatioTime& inTime,
         return publish(nullptr, kNXCancelled);
 
     tovikcore::ScopeExit fail([&] { publish(nullptr, kNXFailure); });
-    if (mVideoClip)
+    const auto isWanted = [weak = weak_from_this(), inRequest] {
+        const auto self = weak.lock();
+        return self && self->IsFrameWanted(inRequest);
+    };
+    if (mOffscreenRenderer)
+        mOffscreenRenderer->RenderFrame(inTime, isWanted, publish);
+    else if (mVideoClip)
         RenderClipFrame(mVideoClip, inRequest, inTime, inOptions, publish);
     else if (!mCallbacks->FrameWanted({ConvertToNXGUID(GetGuid()), ConvertToNXGUID(inRequest), ConvertToTime64(inTime),
                                        ConvertToNXVideoRenderOptions(inOptions)}))
@@ -104,7 +144,7 @@ void RenderSession::NotifyFrameCancelled(const Guid& inRequest)
     mCallbacks->FrameCancelled(ConvertToNXGUID(inRequest));
 }
 
-void RenderSession::PublishRenderedFrame(const Guid& inRequest, VideoFrame* inFrame, NXStatusEnum inStatus)
+void RenderSession::PublishRenderedFrame(const Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum inStatus)
 {
     if (const FrameCompletion done = TakeFrameRequest(inRequest))
         done(inFrame, inStatus);
@@ -119,15 +159,27 @@ void RenderSession::CancelFrames()
         done(nullptr, kNXCancelled);
 }
 
+void RenderSession::GetFrameDataForTest(const RatioTime& inTime, HostCallback inCallback)
+{
+    if (!mOffscreenRenderer || !mCallbacks->IsEnabled())
+        return;
+    // The host is kept off the surfaces' thread, where it would hold up every player.
+    RequestFrame(Guid::CreateUnique(), inTime, {}, [inCallback](const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum) {
+        PostToRenderThread(std::bind_front(SendTestFrame, inCallback, inFrame));
+    });
+}
+
 void RenderSession::GetAudioRenderer(vantrel::Source::AudioRendererCompletion inDone,
                                      const vantrel::AudioRenderOptions& inOptions, const RatioTime& inStartTime,
                                      uint32_t inBlockSize) const
 {
     const auto clip = AsClip(mAudioSource);
     if (const auto source = clip ? clip->GetSource() : nullptr)
-        source->GetAudioRenderer(std::move(inDone), inOptions, inStartTime, inBlockSize);
-    else
-        inDone(vantrel::ConnectionStatus::kOffline, nullptr);
+        return source->GetAudioRenderer(std::move(inDone), inOptions, inStartTime, inBlockSize);
+
+    const auto sequence = AsSequence(mAudioSource);
+    const auto renderer = sequence ? SequenceAudioRenderer::Create(*sequence, inOptions, inStartTime, inBlockSize) : nullptr;
+    inDone(renderer ? vantrel::ConnectionStatus::kConnected : vantrel::ConnectionStatus::kOffline, renderer);
 }
 
 } // namespace NuvexaIF

@@ -12,6 +12,7 @@ namespace NuvexaIF {
 
 class EncoderSubmission;
 class NXClip;
+class OffscreenSequenceRenderer;
 class ServerImpl;
 
 // One export: its sources, their description for the encoder, and the frames that are being made. A sequence's frames
@@ -40,9 +41,13 @@ public:
                       const vantrel::VideoRenderOptions& inOptions, FrameCompletion inDone);
     void NotifyFrameCancelled(const tovikcore::Guid& inRequest);
     // Ends a request, if it is still open.
-    void PublishRenderedFrame(const tovikcore::Guid& inRequest, VideoFrame* inFrame, NXStatusEnum inStatus);
+    void PublishRenderedFrame(const tovikcore::Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum inStatus);
     // Ends every open request as cancelled.
     void CancelFrames();
+
+    // Hands a frame of a sequence to the host in place of a peer. A session of another kind, or one whose callbacks are
+    // disabled, never answers.
+    void GetFrameDataForTest(const tovikmediatypes::RatioTime& inTime, HostCallback inCallback);
 
     // inDone runs once, maybe inside the call; with no renderer when the session has no sound of the kind asked for.
     void GetAudioRenderer(vantrel::Source::AudioRendererCompletion inDone, const vantrel::AudioRenderOptions& inOptions,
@@ -59,6 +64,7 @@ private:
     const vantrel::SourceInfo mSourceInfo;
     const std::u16string mName;
     const std::shared_ptr<NXClip> mVideoClip;
+    const std::shared_ptr<OffscreenSequenceRenderer> mOffscreenRenderer;
     const std::shared_ptr<NXBaseSequence> mAudioSource;
     const std::shared_ptr<EncoderSubmission> mSubmission;
 
