@@ -35,7 +35,8 @@ void AddInfo(CLI::App& ioApp)
 void AddFrame(CLI::App& ioApp)
 {
     constexpr double kLongestSeconds = 1e7;
-    auto [options, arguments] = AddCommand(ioApp, "frame", "Save one frame of a media file", RunFrame);
+    auto [options, arguments] =
+        AddCommand(ioApp, "frame", "Save one frame of a media file or a sequence document", RunFrame);
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--at", arguments.seconds, "The frame's time in seconds")
         ->check(CLI::Range(0.0, kLongestSeconds));

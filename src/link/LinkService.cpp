@@ -3,6 +3,7 @@
 #include "engine/NuvexaIF.h"
 #include "libs/core/Immortal.h"
 #include "link/ServerImpl.h"
+#include "link/export/OffscreenSequenceRenderer.h"
 #include "link/export/RenderSessionRegistry.h"
 
 #include <span>
@@ -18,6 +19,12 @@ tovikcore::Immortal<std::vector<std::weak_ptr<ServerImpl>>> gStartedServers;
 std::u16string Widen(const char* inText)
 {
     return tovikcore::AsciiToUTF16(inText ? inText : "");
+}
+
+void DrainRenderThread()
+{
+    if (const auto renderThread = NuvexaIF::GetRenderExecutor())
+        renderThread->Drain();
 }
 
 } // namespace
@@ -45,8 +52,7 @@ std::shared_ptr<ServerImpl> GetServerImpl()
 void StopLinkService()
 {
     // Sessions that have been asked for must exist before they can be forgotten.
-    if (const auto renderThread = NuvexaIF::GetRenderExecutor())
-        renderThread->Drain();
+    DrainRenderThread();
     ClearRenderSessions();
 
     for (const auto& entry : std::exchange(*gStartedServers, {})) {
@@ -54,6 +60,10 @@ void StopLinkService()
             server->StopServing();
     }
     gCurrentServer->Exchange(nullptr);
+
+    // A host may exit straight after this, which a graphics driver at work does not survive.
+    OffscreenSequenceRenderer::WaitForDraws();
+    DrainRenderThread();
 }
 
 } // namespace NuvexaIF

@@ -24,7 +24,8 @@ void VideoRenderer::RenderVideo(const Responder& inResponder, const tovikcore::F
                           tovikcore::WeakBind(&VideoRenderer::OnFrameRendered, weak_from_this(), inRequest));
 }
 
-void VideoRenderer::OnFrameRendered(const Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum inStatus)
+void VideoRenderer::OnFrameRendered(const Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame,
+                                    NXStatusEnum inStatus)
 {
     const auto request = mRequests.Take(inRequest);
     if (!request)

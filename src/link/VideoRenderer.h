@@ -28,7 +28,8 @@ private:
         Responder responder;
     };
 
-    void OnFrameRendered(const tovikcore::Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum inStatus);
+    void OnFrameRendered(const tovikcore::Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame,
+                         NXStatusEnum inStatus);
 
     PeerTable<RenderRequest> mRequests;
 };

@@ -1,5 +1,6 @@
 #include "link/export/ExportSpanQueue.h"
 
+#include "libs/core/Trace.h"
 #include "libs/core/WeakBind.h"
 #include "link/export/RenderThread.h"
 #include "playback/render/SequenceRenderSession.h"
@@ -16,7 +17,8 @@ void ExportSpanQueue::Submit(RenderSpanRequest inRequest, IsWanted inIsWanted)
 {
     inRequest.mRequestId = tovikcore::Guid::CreateUnique();
     inRequest.mAlternateRenderer = false;
-    inRequest.mCompletion = [done = std::move(inRequest.mCompletion)](RenderSpanRequest inResult, NXRenderStatus inStatus) {
+    inRequest.mCompletion = [done = std::move(inRequest.mCompletion)](RenderSpanRequest inResult,
+                                                                      NXRenderStatus inStatus) {
         PostToRenderThread(std::bind_front(done, std::move(inResult), inStatus));
     };
     mWaiting.push_back({std::move(inRequest), std::move(inIsWanted), {}});
@@ -38,14 +40,21 @@ bool ExportSpanQueue::TryStart(Span& ioSpan) const
     if (!ioSpan.deadline)
         ioSpan.deadline = Clock::now() + kLongestWait;
 
-    if (!ioSpan.isWanted())
+    if (!ioSpan.isWanted()) {
         request.mCompletion(request, kNXRenderCancelled);
-    else if (mSession->PrepareSpan(request.mTrackIndex, request.mStartSample, request.mEndSample))
-        mSession->RequestSpanData(request);
-    else if (Clock::now() >= *ioSpan.deadline)
-        request.mCompletion(request, kNXRenderFailed);
-    else
-        return false;
+        return true;
+    }
+    try {
+        if (mSession->PrepareSpan(request.mTrackIndex, request.mStartSample, request.mEndSample)) {
+            mSession->RequestSpanData(request);
+            return true;
+        }
+        if (Clock::now() < *ioSpan.deadline)
+            return false;
+    } catch (const std::exception& error) {
+        TOVIK_TRACE("VTIFRenderSession", 1, "ExportSpanQueue::TryStart failed: ", error.what());
+    }
+    request.mCompletion(request, kNXRenderFailed);
     return true;
 }
 

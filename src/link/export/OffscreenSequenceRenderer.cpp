@@ -5,6 +5,7 @@
 #include "engine/VideoFrame.h"
 #include "libs/core/ScopeExit.h"
 #include "libs/core/WeakBind.h"
+#include "link/export/RenderThread.h"
 #include "model/sequence/NXSequence.h"
 #include "output/NXSurface.h"
 #include "output/SurfaceRenderThread.h"
@@ -17,8 +18,13 @@ using namespace tovikmediatypes;
 using tovikcore::WeakBind;
 
 namespace {
+
 constexpr NXPlayerOptions kSurfaceOptions{.size = sizeof(NXPlayerOptions), .accelerated = 1, .fullResolution = 1};
-}
+
+// Until then there is no need to start the surfaces' thread.
+std::atomic<bool> gHasDrawn;
+
+} // namespace
 
 struct OffscreenSequenceRenderer::Frame {
     std::shared_ptr<NXSequencePlayerPacket> packet;
@@ -59,18 +65,28 @@ void OffscreenSequenceRenderer::OnSpanRendered(const std::shared_ptr<Frame>& inF
 
     tovikcore::ScopeExit fail([&] { inFrame->done(nullptr, kNXFailure); });
     if (AddResult(*inFrame->packet, mSpans->GetSession(), inResult, inStatus))
-        GetSurfaceRenderExecutor().Post(WeakBind(&OffscreenSequenceRenderer::DrawAndDeliver, weak_from_this(), inFrame));
+        PostDraw(inFrame);
     fail.Dismiss();
 }
 
-void OffscreenSequenceRenderer::DrawAndDeliver(const std::shared_ptr<Frame>& inFrame)
+void OffscreenSequenceRenderer::PostDraw(std::shared_ptr<Frame> inFrame)
 {
-    if (!inFrame->isWanted())
-        return inFrame->done(nullptr, kNXCancelled);
+    gHasDrawn = true;
+    GetSurfaceRenderExecutor().Post([self = shared_from_this(), frame = std::move(inFrame)]() mutable {
+        std::shared_ptr<VideoFrame> picture;
+        if (frame->isWanted())
+            tovikcore::RunAndContainErrors("OffscreenSequenceRenderer", [&] { picture = self->Draw(*frame->packet); });
+        // The surfaces' thread must never wait, so it neither delivers nor drops a last reference.
+        PostToRenderThread([self = std::move(self), frame = std::move(frame), picture = std::move(picture)] {
+            frame->done(picture, picture ? kNXSuccess : kNXFailure);
+        });
+    });
+}
 
-    std::shared_ptr<VideoFrame> picture;
-    tovikcore::RunAndContainErrors("OffscreenSequenceRenderer", [&] { picture = Draw(*inFrame->packet); });
-    inFrame->done(picture, picture ? kNXSuccess : kNXFailure);
+void OffscreenSequenceRenderer::WaitForDraws()
+{
+    if (gHasDrawn)
+        GetSurfaceRenderExecutor().Drain();
 }
 
 std::shared_ptr<VideoFrame> OffscreenSequenceRenderer::Draw(const NXSequencePlayerPacket& inPacket)

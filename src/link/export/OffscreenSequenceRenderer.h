@@ -19,15 +19,19 @@ public:
     explicit OffscreenSequenceRenderer(const std::shared_ptr<NXSequence>& inSequence);
     ~OffscreenSequenceRenderer();
 
-    // On the render thread. The frame is the one that is showing at inTime, as 8-bit BGRA; inDone runs on either thread.
+    // The frame that is showing at inTime, as 8-bit BGRA. This and inDone run on the render thread.
     void RenderFrame(const tovikmediatypes::RatioTime& inTime, ExportSpanQueue::IsWanted inIsWanted,
                      FrameCompletion inDone);
+
+    // Returns when the draws that any renderer has begun are over.
+    static void WaitForDraws();
 
 private:
     struct Frame;
 
-    void OnSpanRendered(const std::shared_ptr<Frame>& inFrame, const RenderSpanRequest& inResult, NXRenderStatus inStatus);
-    void DrawAndDeliver(const std::shared_ptr<Frame>& inFrame);
+    void OnSpanRendered(const std::shared_ptr<Frame>& inFrame, const RenderSpanRequest& inResult,
+                        NXRenderStatus inStatus);
+    void PostDraw(std::shared_ptr<Frame> inFrame);
     // Null when the frame could not be drawn.
     std::shared_ptr<VideoFrame> Draw(const NXSequencePlayerPacket& inPacket);
 

@@ -93,28 +93,27 @@ RenderSession::RenderSession(std::shared_ptr<ServerImpl> inServer, const RenderS
 void RenderSession::RequestFrame(const Guid& inRequest, const RatioTime& inTime,
                                  const vantrel::VideoRenderOptions& inOptions, FrameCompletion inDone)
 {
+    auto done = std::make_shared<FrameCompletion>(std::move(inDone));
+    const std::weak_ptr<void> openRequest = done;
     {
         const std::lock_guard lock(mMutex);
-        mFrameRequests.try_emplace(inRequest, std::move(inDone));
+        mFrameRequests.try_emplace(inRequest, std::move(done));
     }
-    if (!PostToRenderThread(
-            std::bind_front(&RenderSession::RenderFrame, shared_from_this(), inRequest, inTime, inOptions)))
+    if (!PostToRenderThread(std::bind_front(&RenderSession::RenderFrame, shared_from_this(), inRequest, openRequest,
+                                            inTime, inOptions)))
         PublishRenderedFrame(inRequest, nullptr, kNXCancelled);
 }
 
-void RenderSession::RenderFrame(const Guid& inRequest, const RatioTime& inTime,
-                                const vantrel::VideoRenderOptions& inOptions)
+void RenderSession::RenderFrame(const Guid& inRequest, const std::weak_ptr<void>& inOpenRequest,
+                                const RatioTime& inTime, const vantrel::VideoRenderOptions& inOptions)
 {
     const FrameCompletion publish =
         tovikcore::WeakBind(&RenderSession::PublishRenderedFrame, weak_from_this(), inRequest);
-    if (!mCallbacks->IsEnabled() || !IsFrameWanted(inRequest))
+    if (!mCallbacks->IsEnabled() || inOpenRequest.expired())
         return publish(nullptr, kNXCancelled);
 
     tovikcore::ScopeExit fail([&] { publish(nullptr, kNXFailure); });
-    const auto isWanted = [weak = weak_from_this(), inRequest] {
-        const auto self = weak.lock();
-        return self && self->IsFrameWanted(inRequest);
-    };
+    const auto isWanted = [inOpenRequest] { return !inOpenRequest.expired(); };
     if (mOffscreenRenderer)
         mOffscreenRenderer->RenderFrame(inTime, isWanted, publish);
     else if (mVideoClip)
@@ -125,17 +124,11 @@ void RenderSession::RenderFrame(const Guid& inRequest, const RatioTime& inTime,
     fail.Dismiss();
 }
 
-bool RenderSession::IsFrameWanted(const Guid& inRequest) const
-{
-    const std::lock_guard lock(mMutex);
-    return mFrameRequests.contains(inRequest);
-}
-
 FrameCompletion RenderSession::TakeFrameRequest(const Guid& inRequest)
 {
     const std::lock_guard lock(mMutex);
     auto request = mFrameRequests.extract(inRequest);
-    return request ? std::move(request.mapped()) : nullptr;
+    return request ? std::move(*request.mapped()) : nullptr;
 }
 
 void RenderSession::NotifyFrameCancelled(const Guid& inRequest)
@@ -144,7 +137,8 @@ void RenderSession::NotifyFrameCancelled(const Guid& inRequest)
     mCallbacks->FrameCancelled(ConvertToNXGUID(inRequest));
 }
 
-void RenderSession::PublishRenderedFrame(const Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum inStatus)
+void RenderSession::PublishRenderedFrame(const Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame,
+                                         NXStatusEnum inStatus)
 {
     if (const FrameCompletion done = TakeFrameRequest(inRequest))
         done(inFrame, inStatus);
@@ -156,17 +150,18 @@ void RenderSession::CancelFrames()
     const auto requests = std::exchange(mFrameRequests, {});
     lock.unlock();
     for (const auto& [request, done] : requests)
-        done(nullptr, kNXCancelled);
+        (*done)(nullptr, kNXCancelled);
 }
 
 void RenderSession::GetFrameDataForTest(const RatioTime& inTime, HostCallback inCallback)
 {
     if (!mOffscreenRenderer || !mCallbacks->IsEnabled())
         return;
-    // The host is kept off the surfaces' thread, where it would hold up every player.
-    RequestFrame(Guid::CreateUnique(), inTime, {}, [inCallback](const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum) {
-        PostToRenderThread(std::bind_front(SendTestFrame, inCallback, inFrame));
-    });
+    // Posted, because a cancel may end the request on any thread.
+    RequestFrame(Guid::CreateUnique(), inTime, {},
+                 [inCallback](const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum) {
+                     PostToRenderThread(std::bind_front(SendTestFrame, inCallback, inFrame));
+                 });
 }
 
 void RenderSession::GetAudioRenderer(vantrel::Source::AudioRendererCompletion inDone,
@@ -178,7 +173,8 @@ void RenderSession::GetAudioRenderer(vantrel::Source::AudioRendererCompletion in
         return source->GetAudioRenderer(std::move(inDone), inOptions, inStartTime, inBlockSize);
 
     const auto sequence = AsSequence(mAudioSource);
-    const auto renderer = sequence ? SequenceAudioRenderer::Create(*sequence, inOptions, inStartTime, inBlockSize) : nullptr;
+    const auto renderer =
+        sequence ? SequenceAudioRenderer::Create(*sequence, inOptions, inStartTime, inBlockSize) : nullptr;
     inDone(renderer ? vantrel::ConnectionStatus::kConnected : vantrel::ConnectionStatus::kOffline, renderer);
 }
 

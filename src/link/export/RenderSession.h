@@ -41,7 +41,8 @@ public:
                       const vantrel::VideoRenderOptions& inOptions, FrameCompletion inDone);
     void NotifyFrameCancelled(const tovikcore::Guid& inRequest);
     // Ends a request, if it is still open.
-    void PublishRenderedFrame(const tovikcore::Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame, NXStatusEnum inStatus);
+    void PublishRenderedFrame(const tovikcore::Guid& inRequest, const std::shared_ptr<VideoFrame>& inFrame,
+                              NXStatusEnum inStatus);
     // Ends every open request as cancelled.
     void CancelFrames();
 
@@ -54,9 +55,9 @@ public:
                           const tovikmediatypes::RatioTime& inStartTime, uint32_t inBlockSize) const;
 
 private:
-    void RenderFrame(const tovikcore::Guid& inRequest, const tovikmediatypes::RatioTime& inTime,
-                     const vantrel::VideoRenderOptions& inOptions);
-    bool IsFrameWanted(const tovikcore::Guid& inRequest) const;
+    // inOpenRequest expires when the request is answered or withdrawn.
+    void RenderFrame(const tovikcore::Guid& inRequest, const std::weak_ptr<void>& inOpenRequest,
+                     const tovikmediatypes::RatioTime& inTime, const vantrel::VideoRenderOptions& inOptions);
     FrameCompletion TakeFrameRequest(const tovikcore::Guid& inRequest);
 
     const std::shared_ptr<ServerImpl> mServer;
@@ -68,8 +69,8 @@ private:
     const std::shared_ptr<NXBaseSequence> mAudioSource;
     const std::shared_ptr<EncoderSubmission> mSubmission;
 
-    mutable std::mutex mMutex;
-    std::map<tovikcore::Guid, FrameCompletion> mFrameRequests;
+    std::mutex mMutex;
+    std::map<tovikcore::Guid, std::shared_ptr<FrameCompletion>> mFrameRequests;
 };
 
 } // namespace NuvexaIF

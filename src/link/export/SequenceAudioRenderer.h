@@ -35,7 +35,8 @@ private:
         bool isCancelled = false;
     };
 
-    SequenceAudioRenderer(std::shared_ptr<SequenceRenderSession> inSession, size_t inChannelCount, size_t inBlockLength);
+    SequenceAudioRenderer(std::shared_ptr<SequenceRenderSession> inSession, size_t inChannelCount,
+                          size_t inBlockLength);
 
     int64_t ToSample(const tovikmediatypes::RatioTime& inTime) const;
 
