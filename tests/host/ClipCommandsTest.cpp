@@ -1,4 +1,5 @@
 #include "tests/clip/ClipMedia.h"
+#include "tests/host/RunHost.h"
 #include "tests/support/Music.h"
 #include "tests/support/WaveFile.h"
 
@@ -6,12 +7,6 @@
 
 namespace nuvexatest {
 namespace {
-
-// The output holds standard error too.
-CommandResult RunHost(const std::string& inArguments)
-{
-    return RunCommand(Quote(BuildFolder() / "bin/nuvexa") + " " + inArguments + " 2>&1");
-}
 
 TEST(Host, DescribesAFile)
 {
