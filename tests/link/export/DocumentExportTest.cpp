@@ -1,0 +1,170 @@
+#include "libs/core/Text.h"
+#include "tests/support/Commands.h"
+#include "tests/support/Exporting.h"
+#include "tests/support/NumberedMedia.h"
+#include "tests/support/SampleDocuments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace nuvexatest {
+namespace {
+
+using tovikcore::Concat;
+
+constexpr int kSampleRate = 44100;
+
+struct Segment {
+    double begin;
+    double duration;
+    std::string contents;
+};
+
+// Each segment is one layer that fills the picture.
+std::string MakeDocument(int inWidth, int inHeight, const std::vector<Segment>& inSegments)
+{
+    std::string trees, segments;
+    for (size_t i = 0; i < inSegments.size(); ++i) {
+        const char* comma = i ? "," : "";
+        const std::string id = Concat("\"00000000-0000-4000-8000-00000000010", i, '"');
+        trees += Concat(comma, id, R"(:{"bounds":{"width":"$width","height":"$height"},)",
+                        R"("position":{"x":"$centerX","y":"$centerY"},"contents":{)", inSegments[i].contents, "}}");
+        segments += Concat(comma, R"({"beginTime":)", inSegments[i].begin, R"(,"duration":)", inSegments[i].duration,
+                           R"(,"layerTree":)", id, '}');
+    }
+    return Concat(R"({"bounds":{"width":)", inWidth, R"(,"height":)", inHeight, R"(},"layertree_map":{)", trees,
+                  R"(},"section":{"segments":[)", segments, "]}}");
+}
+
+std::string Video(const Path& inFile, double inOffset = 0)
+{
+    return Concat(R"("type":"video","asset":")", inFile.string(), R"(","timeOffset":)", inOffset);
+}
+
+// Of a stereo mix, over one period of the music around that time.
+float PeakAt(const std::vector<float>& inSamples, double inSeconds)
+{
+    return std::ranges::max(std::span(inSamples).subspan(2 * (std::lround(inSeconds * kSampleRate) - 50), 200));
+}
+
+class DocumentExportTest : public testing::Test {
+protected:
+    struct NoDisplay {
+        NoDisplay() { ::unsetenv("DISPLAY"); }
+    };
+
+    Path Export(const ExportSource& inDocument, const char* inName = "film.mkv")
+    {
+        EXPECT_EQ(ExportSession(mEngine, inDocument.MakeParams(), mFolder / inName).Run(), kNXSuccess);
+        return mFolder / inName;
+    }
+
+    NoDisplay mNoDisplay;
+    SampleFolder mFolder;
+    ExportingEngine mEngine;
+};
+
+TEST_F(DocumentExportTest, ASingleClipKeepsEveryFrame)
+{
+    const std::vector<Picture> pictures = DecodePictures(Export(ExportSource(mFolder / "single-clip.json")));
+    ASSERT_EQ(pictures.size(), 120u);
+    for (int n = 0; n < 120; ++n) {
+        EXPECT_TRUE(IsNear(pictures[n].At(320, 180), {200, 16 * n % 256, 0})) << "frame " << n;
+        EXPECT_TRUE(IsNear(pictures[n].At(8, 8), kWhite)) << "frame " << n;
+    }
+}
+
+TEST_F(DocumentExportTest, AFadeHasItsWeightsAndTheMusicItsGains)
+{
+    const Path film = Export(ExportSource(mFolder / "fade-with-music.json"));
+    const std::vector<Picture> pictures = DecodePictures(film);
+    ASSERT_EQ(pictures.size(), 150u);
+    const std::pair<int, RGB> frames[] = {{30, {200, 224, 0}},   {60, {200, 192, 0}}, {66, {179, 35, 21}},
+                                          {75, {100, 192, 100}}, {84, {21, 93, 179}}, {90, {0, 192, 200}},
+                                          {149, {0, 112, 200}}};
+    for (const auto& [n, color] : frames)
+        EXPECT_TRUE(IsNear(pictures[n].At(320, 180), color, 3)) << "frame " << n;
+
+    const std::vector<float> samples = DecodeSamples(film);
+    ASSERT_EQ(samples.size(), 2u * 5 * kSampleRate);
+    for (const auto& [seconds, peak] : {std::pair{0.1, 0.5}, {2.9, 0.5}, {4, 0.25}, {4.5, 0.125}})
+        EXPECT_NEAR(PeakAt(samples, seconds), peak, 0.002) << seconds << " s";
+}
+
+TEST_F(DocumentExportTest, AStillMovesAndFadesOverAClip)
+{
+    const std::vector<Picture> pictures = DecodePictures(Export(ExportSource(mFolder / "picture-in-picture.json")));
+    ASSERT_EQ(pictures.size(), 120u);
+    const struct {
+        int frame, left, top;
+        RGB inside, outside;
+    } rows[] = {{0, 40, 45, {200, 0, 0}, {200, 0, 0}},
+                {15, 40, 45, {100, 120, 128}, {200, 240, 0}},
+                {30, 40, 45, kBlue, {200, 224, 0}},
+                {60, 240, 135, kBlue, {200, 192, 0}},
+                {105, 440, 225, {50, 36, 191}, {200, 144, 0}}};
+    for (const auto& [frame, left, top, inside, outside] : rows) {
+        SCOPED_TRACE(frame);
+        EXPECT_TRUE(IsNear(pictures[frame].At(left + 2, top + 2), inside, 3));
+        EXPECT_TRUE(IsNear(pictures[frame].At(left + 157, top + 87), inside, 3));
+        EXPECT_TRUE(IsNear(pictures[frame].At(left - 3, top - 3), outside, 3));
+        EXPECT_TRUE(IsNear(pictures[frame].At(left + 162, top + 92), outside, 3));
+    }
+}
+
+TEST_F(DocumentExportTest, ALongDocumentHasEveryFrameRightAndExportsTheSameTwice)
+{
+    const Path clip = MakeMedia("link-numbered.mp4", "-f lavfi -i " + Quote(NumberedPictures(1000, "30", 192, 96)) +
+                                                         " -f lavfi -i sine=r=44100:d=34 -g 100 -pix_fmt yuv420p");
+    // The last starts far beyond the first cache window, and the first is released long before the end.
+    const ExportSource document(mFolder.Write(
+        "long.json", MakeDocument(192, 96, {{0, 5, Video(clip, 20)}, {5, 17, Video(clip)}, {22, 8, Video(clip, 25)}})));
+
+    const Path first = Export(document, "first.mkv");
+    const std::vector<Picture> pictures = DecodePictures(first);
+    ASSERT_EQ(pictures.size(), 900u);
+    for (int n = 0; n < 900; ++n)
+        ASSERT_EQ(ReadPictureNumber(pictures[n]), n < 150 ? n + 600 : n < 660 ? n - 150 : n + 90) << "frame " << n;
+
+    const auto digest = [](const Path& inFile) { return RunFFmpeg("-i " + Quote(inFile) + " -c copy -f md5 -"); };
+    EXPECT_EQ(digest(Export(document, "second.mkv")), digest(first));
+}
+
+TEST_F(DocumentExportTest, AFlashAndAClickStayTogetherFromAVariableRateClip)
+{
+    const Path clip = MakeMedia(
+        "link-document-flash.mp4",
+        "-f lavfi -i \"color=s=64x48:r=60:d=3,geq=lum='if(between(N,120,126),235,16)':cb=128:cr=128\" -f lavfi -i "
+        "\"aevalsrc=between(t\\,2\\,2.01):d=3:s=48000\" -vf \"select='gt(n,99)+not(mod(n,7))'\" -vsync vfr");
+    const ExportSource document(mFolder.Write("flash.json", MakeDocument(64, 48, {{1, 2, Video(clip, 0.5)}})));
+    const Path film = Export(document, "film.mp4");
+    EXPECT_EQ(ProbeStream(film, "v", "duration,nb_frames"), "3.000000,90");
+
+    const std::vector<Picture> pictures = DecodePictures(film);
+    const std::vector<float> samples = DecodeSamples(film);
+    const auto flash =
+        std::ranges::find_if(pictures, [](const Picture& inFrame) { return inFrame.At(9, 9).red > 128; });
+    const auto click = std::ranges::find_if(samples, [](float inSample) { return inSample > 0.3f; });
+    EXPECT_NEAR(flash - pictures.begin(), 75, 1);
+    EXPECT_NEAR((click - samples.begin()) / 2.0 / kSampleRate, 2.5, 0.002);
+}
+
+TEST_F(DocumentExportTest, AMissingPictureOrSoundFailsTheExportAndLeavesNoFile)
+{
+    for (const char* name : {"b.mov", "music.wav"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::rename(mFolder / name, mFolder / "aside");
+        const TemporaryFolder output;
+        const ExportSource document(mFolder / "fade-with-music.json");
+        EXPECT_EQ(ExportSession(mEngine, document.MakeParams(), output / "film.mp4").Run(), kNXExportSourceError);
+        EXPECT_TRUE(std::filesystem::is_empty(output.GetPath()));
+
+        // The same handle exports once the file is back.
+        std::filesystem::rename(mFolder / "aside", mFolder / name);
+        Export(document, "film.mp4");
+    }
+}
+
+} // namespace
+} // namespace nuvexatest
