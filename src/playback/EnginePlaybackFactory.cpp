@@ -1,41 +1,50 @@
 #include "playback/EnginePlaybackFactory.h"
 
 #include "libs/player/PlayerFactory.h"
-
-#include <stdexcept>
+#include "model/base/ClipRenderOptions.h"
+#include "playback/render/ClipAudioRenderer.h"
+#include "playback/render/ClipVideoRenderer.h"
+#include "playback/render/SequenceRenderSession.h"
+#include "playback/streams/SequencePlayer.h"
 
 namespace NuvexaIF {
 namespace {
 
 class EnginePlaybackFactory final : public PlaybackFactory {
-    std::shared_ptr<SequenceRenderSession> CreateAudioRenderSession(RenderSessionReady, std::shared_ptr<NXSequence>,
-                                                                    std::shared_ptr<ClipAudioRenderOptions>,
-                                                                    uint64_t) override
+    std::shared_ptr<SequenceRenderSession> CreateAudioRenderSession(std::shared_ptr<NXSequence> inSequence,
+                                                                    std::shared_ptr<ClipAudioRenderOptions> inOptions,
+                                                                    uint64_t inBufferUnit) override
     {
-        RefuseSequence();
+        return std::make_shared<SequenceRenderSession>(SequenceRenderSession::Kind::kAudio, std::move(inSequence),
+                                                       *inOptions, inBufferUnit);
     }
 
-    std::shared_ptr<SequenceRenderSession> CreateVideoRenderSession(RenderSessionReady, std::shared_ptr<NXSequence>,
-                                                                    std::shared_ptr<ClipVideoRenderOptions>) override
+    std::shared_ptr<SequenceRenderSession>
+    CreateVideoRenderSession(std::shared_ptr<NXSequence> inSequence,
+                             std::shared_ptr<ClipVideoRenderOptions> inOptions) override
     {
-        RefuseSequence();
+        return std::make_shared<SequenceRenderSession>(SequenceRenderSession::Kind::kVideo, std::move(inSequence),
+                                                       *inOptions, 1);
     }
 
-    std::shared_ptr<ClipRenderer> CreateClipAudioRenderer(const std::shared_ptr<ClipEntry>&, SequenceRenderSession&,
-                                                          const vantrel::AudioRenderOptions&, uint64_t) override
+    std::shared_ptr<ClipRenderer> CreateClipAudioRenderer(const std::shared_ptr<ClipEntry>& inEntry,
+                                                          SequenceRenderSession& inSession,
+                                                          const vantrel::AudioRenderOptions& inOptions,
+                                                          uint64_t inBufferUnit) override
     {
-        RefuseSequence();
+        return ClipAudioRenderer::Create(*inEntry, *inSession.GetSequence(), inOptions, inBufferUnit);
     }
 
-    std::shared_ptr<ClipRenderer> CreateClipVideoRenderer(const std::shared_ptr<ClipEntry>&, SequenceRenderSession&,
-                                                          uint64_t) override
+    std::shared_ptr<ClipRenderer> CreateClipVideoRenderer(const std::shared_ptr<ClipEntry>& inEntry,
+                                                          SequenceRenderSession& inSession, uint64_t) override
     {
-        RefuseSequence();
+        return ClipVideoRenderer::Create(*inEntry, inSession.GetSequence());
     }
 
-    std::shared_ptr<tovikplayer::Player> CreateSequencePlayer(const std::shared_ptr<NXSequence>&, bool) override
+    std::shared_ptr<tovikplayer::Player> CreateSequencePlayer(const std::shared_ptr<NXSequence>& inSequence,
+                                                              bool inNoVideo) override
     {
-        RefuseSequence();
+        return ::NuvexaIF::CreateSequencePlayer(inSequence, inNoVideo);
     }
 
     std::shared_ptr<tovikplayer::Player> CreateClipPlayer(const ClipPlayerSources& inSources) override
@@ -44,8 +53,6 @@ class EnginePlaybackFactory final : public PlaybackFactory {
                                                   inSources.nativeVideoRenderer, inSources.bgraVideoRenderer,
                                                   inSources.frameDuration, inSources.duration);
     }
-
-    [[noreturn]] static void RefuseSequence() { throw std::logic_error("sequences cannot be rendered"); }
 };
 
 } // namespace

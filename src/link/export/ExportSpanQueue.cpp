@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kRetryDelay(2);
 void ExportSpanQueue::Submit(RenderSpanRequest inRequest, IsWanted inIsWanted)
 {
     inRequest.mRequestId = tovikcore::Guid::CreateUnique();
-    inRequest.mAlternateRenderer = false;
+    inRequest.mForExport = true;
     inRequest.mCompletion = [done = std::move(inRequest.mCompletion)](RenderSpanRequest inResult,
                                                                       NXRenderStatus inStatus) {
         PostToRenderThread(std::bind_front(done, std::move(inResult), inStatus));
@@ -45,7 +45,7 @@ bool ExportSpanQueue::TryStart(Span& ioSpan) const
         return true;
     }
     try {
-        if (mSession->PrepareSpan(request.mTrackIndex, request.mStartSample, request.mEndSample)) {
+        if (mSession->PrepareSpan(request)) {
             mSession->RequestSpanData(request);
             return true;
         }

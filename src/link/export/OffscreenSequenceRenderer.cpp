@@ -5,6 +5,7 @@
 #include "engine/VideoFrame.h"
 #include "libs/core/ScopeExit.h"
 #include "libs/core/WeakBind.h"
+#include "libs/medialink/NoRate.h"
 #include "link/export/RenderThread.h"
 #include "model/sequence/NXSequence.h"
 #include "output/NXSurface.h"
@@ -33,8 +34,8 @@ struct OffscreenSequenceRenderer::Frame {
 };
 
 OffscreenSequenceRenderer::OffscreenSequenceRenderer(const std::shared_ptr<NXSequence>& inSequence)
-    : mSequence(inSequence), mSpans(std::make_shared<ExportSpanQueue>(inSequence->CreateVideoRenderSession(
-                                 [](NXStatusEnum) {}, inSequence->CreateClipVideoRenderOptions()))),
+    : mSequence(inSequence), mSpans(std::make_shared<ExportSpanQueue>(
+                                 inSequence->CreateVideoRenderSession(inSequence->CreateClipVideoRenderOptions()))),
       mSurface(std::make_unique<NXSurface>(NXDeviceKind::kOpenGL, &kSurfaceOptions)),
       mInterpolator(NXInterpolator::Create(nullptr, nullptr))
 {
@@ -48,7 +49,7 @@ void OffscreenSequenceRenderer::RenderFrame(const RatioTime& inTime, ExportSpanQ
                                             FrameCompletion inDone)
 {
     const Ticks frameDuration = mSequence->GetVideoFrameRate();
-    if (frameDuration <= 0 || frameDuration == kNoDuration)
+    if (frameDuration <= 0 || frameDuration == vantrel::kNoRate)
         return inDone(nullptr, kNXFailure);
 
     const auto frame = std::make_shared<Frame>(Frame{MakePacket(mSpans->GetSession()), inIsWanted, std::move(inDone)});

@@ -35,8 +35,7 @@ std::shared_ptr<SequenceAudioRenderer> SequenceAudioRenderer::Create(NXSequence&
     if (inOptions.GetSampleRate() != ioSequence.GetAudioSampleRate() || channelCount == 0 || inBlockSize < channelCount)
         return nullptr;
 
-    auto session = ioSequence.CreateAudioRenderSession([](NXStatusEnum) {}, ClipAudioRenderOptions::Create(inOptions),
-                                                       inBlockSize);
+    auto session = ioSequence.CreateAudioRenderSession(ClipAudioRenderOptions::Create(inOptions), inBlockSize);
     const std::shared_ptr<SequenceAudioRenderer> renderer(
         new SequenceAudioRenderer(std::move(session), channelCount, inBlockSize / channelCount));
     renderer->mNextStartSample = renderer->ToSample(inStartTime);

@@ -29,7 +29,7 @@ class ClipEntry;
 class ClipRenderer;
 class SequenceRenderSession;
 
-// Called when every track of a new render session has been built.
+// Called when a new playback session is in place.
 using RenderSessionReady = std::function<void(NXStatusEnum)>;
 
 // What a clip with a picture is played from. A still, a silent clip or a player without a view
@@ -47,10 +47,10 @@ struct ClipPlayerSources {
 class PlaybackFactory {
 public:
     virtual std::shared_ptr<SequenceRenderSession>
-    CreateAudioRenderSession(RenderSessionReady inReady, std::shared_ptr<NXSequence> inSequence,
-                             std::shared_ptr<ClipAudioRenderOptions> inOptions, std::uint64_t inBufferUnit) = 0;
+    CreateAudioRenderSession(std::shared_ptr<NXSequence> inSequence, std::shared_ptr<ClipAudioRenderOptions> inOptions,
+                             std::uint64_t inBufferUnit) = 0;
     virtual std::shared_ptr<SequenceRenderSession>
-    CreateVideoRenderSession(RenderSessionReady inReady, std::shared_ptr<NXSequence> inSequence,
+    CreateVideoRenderSession(std::shared_ptr<NXSequence> inSequence,
                              std::shared_ptr<ClipVideoRenderOptions> inOptions) = 0;
 
     virtual std::shared_ptr<ClipRenderer> CreateClipAudioRenderer(const std::shared_ptr<ClipEntry>& inEntry,

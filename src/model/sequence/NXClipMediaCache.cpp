@@ -29,6 +29,11 @@ std::string DescribeKeys(const ClipEntry& inEntry)
     return tovikcore::Concat("<", inEntry.mVideoGuid, "> , <", inEntry.mAudioGuid, ">");
 }
 
+bool NamesMedia(const MediaReference& inSource)
+{
+    return !inSource.file.IsEmpty() || !inSource.mediaIds.mediaId.IsNil();
+}
+
 void RequestMedia(const std::shared_ptr<NXClip>& inClip, const MediaReference& inSource)
 {
     if (inSource.mediaIds.mediaId.IsNil()) {
@@ -91,13 +96,13 @@ void NXClipMediaCache::SetInitialCacheWindow(double inSeconds, tovikmediatypes::
     MoveWindow(inSeconds, nullptr);
 }
 
-int NXClipMediaCache::SetCacheWindow(double inSeconds, const void* inUser)
+int NXClipMediaCache::SetCacheWindow(double inSeconds, const void* inUser, double inLeastReach)
 {
     std::unique_lock lock(mMutex);
     if (const auto own = mWindowPositions.find(inUser); own != mWindowPositions.end() && own->second == inSeconds)
         return 0;
     lock.unlock();
-    return MoveWindow(inSeconds, inUser);
+    return MoveWindow(inSeconds, inUser, inLeastReach);
 }
 
 void NXClipMediaCache::RemoveCacheWindow(const void* inUser)
@@ -106,7 +111,7 @@ void NXClipMediaCache::RemoveCacheWindow(const void* inUser)
     mWindowPositions.erase(inUser);
 }
 
-int NXClipMediaCache::MoveWindow(double inSeconds, const void* inUser)
+int NXClipMediaCache::MoveWindow(double inSeconds, const void* inUser, double inLeastReach)
 {
     PerfTimer timer;
     if (mPerformanceTimers)
@@ -118,7 +123,8 @@ int NXClipMediaCache::MoveWindow(double inSeconds, const void* inUser)
         const std::lock_guard lock(mMutex);
         mWindowPositions.erase(nullptr);
         mWindowPositions[inUser] = inSeconds;
-        const TickRange window = MakeCacheWindow(inSeconds, mSecondsBefore, mSecondsAfter);
+        const TickRange window =
+            MakeCacheWindow(inSeconds, std::max(mSecondsBefore, inLeastReach), std::max(mSecondsAfter, inLeastReach));
         const auto isNearAWindow = [this](const TickRange& inRange) {
             return std::ranges::any_of(mWindowPositions, [&](const auto& inWindow) {
                 const TickRange wider = MakeCacheWindow(inWindow.second, mSecondsBefore + kPurgeMarginSeconds,
@@ -155,7 +161,7 @@ int NXClipMediaCache::OpenEntry(MediaEntry& ioEntry, Deferred& outDeferred)
 {
     const MediaReference& source = ioEntry.source;
     int loadCount = 0;
-    if (!ioEntry.media.clip && !(source.file.IsEmpty() && source.mediaIds.mediaId.IsNil())) {
+    if (!ioEntry.media.clip && NamesMedia(source)) {
         StartLoad(ioEntry, ioEntry.media);
         TOVIK_TRACE(kCategory, 6, "NXClipMediaCache::SetCacheWindow (ID)  OpenClip: (", ioEntry.media.id, ") ",
                     source.file, " , ", DescribeKeys(*ioEntry.clipEntry));
@@ -164,6 +170,7 @@ int NXClipMediaCache::OpenEntry(MediaEntry& ioEntry, Deferred& outDeferred)
     }
     if (!ioEntry.look.clip && !source.lookIds.mediaId.IsNil()) {
         StartLoad(ioEntry, ioEntry.look);
+        ++mLoadingLooks;
         TOVIK_TRACE(kCategory, 6, "NXClipMediaCache::SetCacheWindow (ID) LoadGUID Look: (", ioEntry.look.id, ") ");
         outDeferred.push_back(std::bind_front(&NXClip::PrepareMediaAsync, ioEntry.look.clip, source.lookIds));
         ++loadCount;
@@ -246,6 +253,7 @@ void NXClipMediaCache::InvokeLookNotifiers(const MediaEntry& inEntry, NXStatusEn
     TOVIK_TRACE(kCategory, 6, "NXClipMediaCache::InvokeLookNotifiers ID, inStatus: ", inEntry.look.id, ", ", inStatus);
     if (const auto image = inEntry.look.clip ? inEntry.look.clip->GetStillFrame() : nullptr)
         outDeferred.push_back(tovikcore::WeakBind(ApplyLook, mOwner, image, inEntry.clipEntry->GetLayerName()));
+    outDeferred.push_back([this] { --mLoadingLooks; });
 }
 
 void NXClipMediaCache::QueueNotice(const MediaEntry& inEntry, Token inToken, NXMediaCacheNotificationType inType)
@@ -285,6 +293,8 @@ NXClipMediaCache::Token NXClipMediaCache::RegisterReadyNotification(Notification
     entry.listeners.push_back(token);
     if (entry.media.state == LoadState::kOpen)
         QueueNotice(entry, token, kNXMediaCacheClipReady);
+    else if (entry.clipEntry->mKind != ClipEntryKind::kNoMedia && !NamesMedia(entry.source))
+        QueueNotice(entry, token, kNXMediaCacheClipFailed);
     else if (entry.media.state == LoadState::kFailed)
         mWindowPositions.erase(nullptr);
     lock.unlock();

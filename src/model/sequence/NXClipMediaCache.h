@@ -6,6 +6,7 @@
 #include "model/clip/NXClip.h"
 #include "model/sequence/LoadStatusMap.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -60,9 +61,13 @@ public:
     // Called for every span, so it never waits for a file to open or close. Answers how many loads it started.
     // Each user has a window of its own, so that a player and an export do not release each other's media. The first
     // one takes over from the initial window, which is that of no user.
-    int SetCacheWindow(double inSeconds, const void* inUser = nullptr);
+    // It reaches at least inLeastReach to either side, however small the spans are.
+    int SetCacheWindow(double inSeconds, const void* inUser = nullptr, double inLeastReach = 0);
     // Its media is released when another window next moves.
     void RemoveCacheWindow(const void* inUser);
+
+    // Whether a look has been asked of the host, and has neither been applied nor failed.
+    bool IsLoadingLooks() const { return mLoadingLooks > 0; }
 
     // The key is a clip entry's mVideoGuid or mAudioGuid, and may have any number of registrations. Media that is
     // already open is reported at once; media that has failed is tried again by the next window, wherever that lies.
@@ -108,12 +113,13 @@ private:
     void ReportToOwner(NXStatusEnum inStatus, Deferred& outDeferred);
 
     // And these without it.
-    int MoveWindow(double inSeconds, const void* inUser);
+    int MoveWindow(double inSeconds, const void* inUser, double inLeastReach = 0);
     void FinishLoad(MediaEntry& ioEntry, LoadId inId, NXStatusEnum inStatus);
     std::shared_ptr<const Registration> FindRegistration(Token inToken) const;
     void RunAfterUnlocking(const Deferred& inDeferred);
 
     const bool mPerformanceTimers;
+    std::atomic<int> mLoadingLooks = 0;
 
     // Guards the rest. The table of loads in flight has a lock of its own, which is taken inside this one.
     mutable std::mutex mMutex;

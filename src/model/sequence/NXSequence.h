@@ -86,11 +86,9 @@ public:
     std::shared_ptr<ClipAudioRenderOptions> CreateClipAudioRenderOptions() const;
     std::shared_ptr<ClipVideoRenderOptions> CreateClipVideoRenderOptions() const;
     // Sessions for the caller to keep.
-    std::shared_ptr<SequenceRenderSession> CreateAudioRenderSession(RenderSessionReady inReady,
-                                                                    std::shared_ptr<ClipAudioRenderOptions> inOptions,
+    std::shared_ptr<SequenceRenderSession> CreateAudioRenderSession(std::shared_ptr<ClipAudioRenderOptions> inOptions,
                                                                     std::uint64_t inBufferUnit);
-    std::shared_ptr<SequenceRenderSession> CreateVideoRenderSession(RenderSessionReady inReady,
-                                                                    std::shared_ptr<ClipVideoRenderOptions> inOptions);
+    std::shared_ptr<SequenceRenderSession> CreateVideoRenderSession(std::shared_ptr<ClipVideoRenderOptions> inOptions);
     // The sessions that feed the player. The sequence keeps them until the next set-up or Close.
     std::shared_ptr<SequenceRenderSession>
     SetupPlaybackAudioRenderSession(RenderSessionReady inReady, std::shared_ptr<ClipAudioRenderOptions> inOptions);

@@ -37,26 +37,24 @@ std::shared_ptr<ClipVideoRenderOptions> NXSequence::CreateClipVideoRenderOptions
 }
 
 std::shared_ptr<SequenceRenderSession>
-NXSequence::CreateAudioRenderSession(RenderSessionReady inReady, std::shared_ptr<ClipAudioRenderOptions> inOptions,
-                                     std::uint64_t inBufferUnit)
+NXSequence::CreateAudioRenderSession(std::shared_ptr<ClipAudioRenderOptions> inOptions, std::uint64_t inBufferUnit)
 {
-    return GetPlaybackFactory().CreateAudioRenderSession(std::move(inReady), SharedAs<NXSequence>(),
-                                                         std::move(inOptions), inBufferUnit);
+    return GetPlaybackFactory().CreateAudioRenderSession(SharedAs<NXSequence>(), std::move(inOptions), inBufferUnit);
 }
 
 std::shared_ptr<SequenceRenderSession>
-NXSequence::CreateVideoRenderSession(RenderSessionReady inReady, std::shared_ptr<ClipVideoRenderOptions> inOptions)
+NXSequence::CreateVideoRenderSession(std::shared_ptr<ClipVideoRenderOptions> inOptions)
 {
-    return GetPlaybackFactory().CreateVideoRenderSession(std::move(inReady), SharedAs<NXSequence>(),
-                                                         std::move(inOptions));
+    return GetPlaybackFactory().CreateVideoRenderSession(SharedAs<NXSequence>(), std::move(inOptions));
 }
 
 std::shared_ptr<SequenceRenderSession>
 NXSequence::SetupPlaybackAudioRenderSession(RenderSessionReady inReady,
                                             std::shared_ptr<ClipAudioRenderOptions> inOptions)
 {
-    const auto session = CreateAudioRenderSession(std::move(inReady), inOptions, inOptions->GetBufferUnitSize());
+    const auto session = CreateAudioRenderSession(inOptions, inOptions->GetBufferUnitSize());
     mAudioRenderSession.Exchange(session);
+    inReady(kNXSuccess);
     return session;
 }
 
@@ -64,8 +62,9 @@ std::shared_ptr<SequenceRenderSession>
 NXSequence::SetupPlaybackVideoRenderSession(RenderSessionReady inReady,
                                             std::shared_ptr<ClipVideoRenderOptions> inOptions)
 {
-    const auto session = CreateVideoRenderSession(std::move(inReady), std::move(inOptions));
+    const auto session = CreateVideoRenderSession(std::move(inOptions));
     mVideoRenderSession.Exchange(session);
+    inReady(kNXSuccess);
     return session;
 }
 

@@ -12,6 +12,7 @@ enum NXRenderStatus {
     kNXRenderDone = 0,      // The request's last result.
     kNXRenderPartial = 1,   // One track's result, while others are outstanding.
     kNXRenderCancelled = 2, // The request was withdrawn; there is no data.
+    kNXRenderFailed = 3,    // For an export only: a clip is missing or could not be rendered; there is no data.
 };
 
 // Asks a render session for one span of a sequence. Its results are copies of it with the result fields filled in.
@@ -31,8 +32,9 @@ struct RenderSpanRequest {
     int64_t mEndSample = 0;
     Completion mCompletion;
     tovikcore::Guid mRequestId;
-    // Video. Playback renders with each clip's native formats and waits for no clip; export clears this.
-    bool mAlternateRenderer = true;
+    // Playback takes what each clip can give fastest, and does without a clip that fails. An export takes BGRA at full
+    // size, and fails with it.
+    bool mForExport = false;
 
     // Video results: the track's layer, named after the track, with its frame as mBinaryData.
     NXLayerProperties mLayerProperties;

@@ -38,7 +38,7 @@ int64_t NXSequenceAudioPrefetchSource::GetNextFrame(AudioFrame*& outFrame)
     RenderSpanRequest request{.mTrackIndex = mTrackIndex,
                               .mStartSample = frameNumber * kSamplesPerFrame,
                               .mEndSample = (frameNumber + 1) * kSamplesPerFrame};
-    if (mPatience.ShouldWait(mSession->PrepareSpan(mTrackIndex, request.mStartSample, request.mEndSample)))
+    if (mPatience.ShouldWait(mSession->PrepareSpan(request)))
         return tovikplayer::kNoFrame;
 
     outFrame = &BeginFrame();

@@ -31,7 +31,7 @@ void NXSequenceVideoPlaybackStream::RenderFrame(int64_t inFrame, RenderCompletio
         tovikcore::WeakBind(&NXSequenceVideoPlaybackStream::OnSingleVideoFrameRenderedSync,
                             std::static_pointer_cast<NXSequenceVideoPlaybackStream>(shared_from_this()));
 
-    PendingFrame pending{MakePacket(*mSession), std::move(inCompletion), PrepareFrame(*mSession, request)};
+    PendingFrame pending{MakePacket(*mSession), std::move(inCompletion), mSession->PrepareSpan(request)};
     {
         const std::lock_guard lock(mPendingMutex);
         mPendingFrames.emplace(request.mRequestId, std::move(pending));

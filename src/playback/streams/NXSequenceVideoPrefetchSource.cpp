@@ -57,7 +57,7 @@ int64_t NXSequenceVideoPrefetchSource::GetNextFrame(VideoFrame*& outFrame)
 {
     const int64_t frameNumber = GetCursor().GetNextFrameNumber();
     RenderSpanRequest request = MakeFrameRequest(*mSession, frameNumber);
-    if (mPatience.ShouldWait(PrepareFrame(*mSession, request)))
+    if (mPatience.ShouldWait(mSession->PrepareSpan(request)))
         return tovikplayer::kNoFrame;
 
     outFrame = &BeginFrame();

@@ -20,11 +20,6 @@ RenderSpanRequest MakeFrameRequest(const SequenceRenderSession& inSession, int64
     return request;
 }
 
-bool PrepareFrame(SequenceRenderSession& ioSession, const RenderSpanRequest& inRequest)
-{
-    return ioSession.PrepareSpan(inRequest.mTrackIndex, inRequest.mStartSample, inRequest.mEndSample);
-}
-
 std::shared_ptr<NXSequencePlayerPacket> MakePacket(const SequenceRenderSession& inSession)
 {
     return std::make_shared<NXSequencePlayerPacket>(inSession.GetSequence()->GetRootLayer());

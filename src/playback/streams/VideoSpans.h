@@ -13,9 +13,6 @@ class SequenceRenderSession;
 // For every track. The caller adds an identifier and a completion.
 RenderSpanRequest MakeFrameRequest(const SequenceRenderSession& inSession, int64_t inFrameNumber);
 
-// Whether none of the request's clips is still loading.
-bool PrepareFrame(SequenceRenderSession& ioSession, const RenderSpanRequest& inRequest);
-
 std::shared_ptr<NXSequencePlayerPacket> MakePacket(const SequenceRenderSession& inSession);
 
 // Answers whether the result completed the packet.

@@ -1,0 +1,94 @@
+#include "playback/render/ClipVideoRenderer.h"
+
+#include "engine/NuvexaIF.h"
+#include "libs/core/Trace.h"
+#include "libs/medialink/Source.h"
+#include "model/clip/NXStillFrame.h"
+#include "model/sequence/ClipEntry.h"
+#include "model/sequence/NXSequence.h"
+
+namespace NuvexaIF {
+
+using tovikcore::Guid;
+using tovikmediatypes::RatioTime;
+using VideoRendererRef = std::shared_ptr<vantrel::VideoRenderer>;
+
+class ClipVideoRenderer::Still final : public Media {
+public:
+    explicit Still(std::shared_ptr<NXStillFrame> inFrame) : mFrame(std::move(inFrame)) {}
+
+    void Render(const Guid&, const RatioTime&, bool, const Completion& inDone) const override
+    {
+        inDone({.data = mFrame, .contentId = mFrame->GetFrameId()});
+    }
+
+    void CancelRender(const Guid&) const override {}
+
+private:
+    const std::shared_ptr<NXStillFrame> mFrame;
+};
+
+// A renderer costs nothing until it is used, so every session has both.
+class ClipVideoRenderer::Movie final : public Media {
+public:
+    Movie(VideoRendererRef inPlayback, VideoRendererRef inExport)
+        : mPlayback(std::move(inPlayback)), mExport(std::move(inExport))
+    {}
+
+    void Render(const Guid& inRender, const RatioTime& inTime, bool inForExport,
+                const Completion& inDone) const override
+    {
+        (inForExport ? mExport : mPlayback)->RenderVideo(MakeRenderCompletion(inDone), inRender, inTime);
+    }
+
+    void CancelRender(const Guid& inRender) const override
+    {
+        mPlayback->CancelVideoRender(inRender);
+        mExport->CancelVideoRender(inRender);
+    }
+
+private:
+    const VideoRendererRef mPlayback;
+    const VideoRendererRef mExport;
+};
+
+std::shared_ptr<ClipRenderer> ClipVideoRenderer::Create(const ClipEntry& inEntry,
+                                                        const std::shared_ptr<NXSequence>& inSequence)
+{
+    TOVIK_TRACE("VTIFSequenceRenderSession", 7,
+                "ClipVideoRenderer::CreateRenderer Guid, ManagedContent: ", inEntry.mVideoGuid, ", ",
+                int{inEntry.mCacheMedia});
+    const std::shared_ptr<ClipVideoRenderer> renderer(new ClipVideoRenderer(inSequence));
+    renderer->Follow(inEntry, inEntry.mVideoGuid, inSequence->GetMediaCache());
+    return renderer;
+}
+
+void ClipVideoRenderer::ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone)
+{
+    if (const auto still = ioClip.GetStillFrame())
+        return inDone(State::kReady, std::make_shared<Still>(still));
+    const auto source = ioClip.GetSource();
+    const auto sequence = mSequence.lock();
+    if (!source || !source->HasVideo() || !sequence)
+        return inDone(State::kReady, nullptr);
+
+    const NXRect view{0, 0, ioClip.GetWidth(), ioClip.GetHeight()};
+    const auto forPlayback = ioClip.CreatePlayerVideoRenderOptions({view, sequence->PlayerUsesSoftwareDevice()}).native;
+    const auto forExport =
+        ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
+
+    const auto finish = [inDone](const VideoRendererRef& inPlayback, vantrel::ConnectionStatus,
+                                 const VideoRendererRef& inExport) {
+        if (inPlayback && inExport)
+            return inDone(State::kReady, std::make_shared<Movie>(inPlayback, inExport));
+        inDone(State::kFailed, nullptr);
+        NuvexaIF::PostStatusText("ClipMixer::VideoRenderReady - Source OFFLINE!");
+    };
+    source->GetVideoRenderer(
+        [source, finish, forExport](vantrel::ConnectionStatus, const VideoRendererRef& inPlayback) {
+            source->GetVideoRenderer(std::bind_front(finish, inPlayback), forExport);
+        },
+        forPlayback);
+}
+
+} // namespace NuvexaIF
