@@ -25,13 +25,13 @@ struct Playback final : BoundPlayer, PlaybackFactory {
     bool UsesSoftwareDevice() const override { return false; }
 
     // Like a real session, it holds its sequence.
-    Session CreateVideoRenderSession(RenderSessionReady, std::shared_ptr<NXSequence> inSequence,
+    Session CreateVideoRenderSession(std::shared_ptr<NXSequence> inSequence,
                                      std::shared_ptr<ClipVideoRenderOptions>) override
     {
         return {inSequence, nullptr};
     }
-    Session CreateAudioRenderSession(RenderSessionReady, std::shared_ptr<NXSequence>,
-                                     std::shared_ptr<ClipAudioRenderOptions>, uint64_t) override
+    Session CreateAudioRenderSession(std::shared_ptr<NXSequence>, std::shared_ptr<ClipAudioRenderOptions>,
+                                     uint64_t) override
     {
         return {};
     }

@@ -63,16 +63,11 @@ struct Playback final : BoundPlayer, PlaybackFactory, Mailbox<NXStatusEnum> {
     using Entry = std::shared_ptr<ClipEntry>;
     using Player = std::shared_ptr<tovikplayer::Player>;
 
-    Session CreateAudioRenderSession(RenderSessionReady inReady, Sequence, std::shared_ptr<ClipAudioRenderOptions>,
-                                     uint64_t) override
-    {
-        inReady(kNXSuccess);
-        return {};
-    }
-    Session CreateVideoRenderSession(RenderSessionReady, Sequence, std::shared_ptr<ClipVideoRenderOptions>) override
+    Session CreateAudioRenderSession(Sequence, std::shared_ptr<ClipAudioRenderOptions>, uint64_t) override
     {
         return {};
     }
+    Session CreateVideoRenderSession(Sequence, std::shared_ptr<ClipVideoRenderOptions>) override { return {}; }
     std::shared_ptr<ClipRenderer> CreateClipAudioRenderer(const Entry&, SequenceRenderSession&,
                                                           const vantrel::AudioRenderOptions&, uint64_t) override
     {

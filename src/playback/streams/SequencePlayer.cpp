@@ -16,7 +16,7 @@ std::shared_ptr<SequenceRenderSession> FindOrCreateAudioSession(NXSequence& ioSe
     if (auto session = ioSequence.GetAudioRenderSession())
         return session;
     const std::shared_ptr<ClipAudioRenderOptions> options = ioSequence.CreateClipAudioRenderOptions();
-    return ioSequence.CreateAudioRenderSession({}, options, static_cast<uint64_t>(options->GetBufferUnitSize()));
+    return ioSequence.CreateAudioRenderSession(options, static_cast<uint64_t>(options->GetBufferUnitSize()));
 }
 
 } // namespace
