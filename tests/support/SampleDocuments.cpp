@@ -13,7 +13,7 @@ Path MakeCountingClip(const std::string& inName, int inRed, int inBlue)
 {
     const std::string graph = tovikcore::Concat(
         "color=black:s=2x2:r=30:d=5,format=gbrp,geq=r=", inRed, ":g='mod(16*N,256)':b=", inBlue,
-        ",scale=640:360:flags=neighbor,format=rgb24[field];color=white:s=16x16:r=30:d=5,format=rgb24[square];"
+        ",scale=640:360:flags=neighbor,setsar=1,format=rgb24[field];color=white:s=16x16:r=30:d=5,format=rgb24[square];"
         "[field][square]overlay=format=rgb");
     return MakeMedia(inName, "-f lavfi -i " + Quote(graph) + " -c:v qtrle -pix_fmt rgb24");
 }
