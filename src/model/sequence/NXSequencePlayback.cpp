@@ -54,7 +54,8 @@ NXSequence::SetupPlaybackAudioRenderSession(RenderSessionReady inReady,
 {
     const auto session = CreateAudioRenderSession(inOptions, inOptions->GetBufferUnitSize());
     mAudioRenderSession.Exchange(session);
-    inReady(kNXSuccess);
+    if (inReady)
+        inReady(kNXSuccess);
     return session;
 }
 
@@ -64,7 +65,8 @@ NXSequence::SetupPlaybackVideoRenderSession(RenderSessionReady inReady,
 {
     const auto session = CreateVideoRenderSession(std::move(inOptions));
     mVideoRenderSession.Exchange(session);
-    inReady(kNXSuccess);
+    if (inReady)
+        inReady(kNXSuccess);
     return session;
 }
 
