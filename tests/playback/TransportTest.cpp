@@ -1,0 +1,281 @@
+#include "tests/support/Commands.h"
+#include "tests/support/OpenedClip.h"
+#include "tests/support/player/TestPlayer.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace nuvexatest {
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<NXStatusEnum> GetCodes(const std::vector<Notice>& inNotices)
+{
+    std::vector<NXStatusEnum> codes;
+    for (const Notice& notice : inNotices)
+        codes.push_back(notice.status);
+    return codes;
+}
+
+Time64 AtNTSC(int64_t inFrame)
+{
+    return {inFrame * 1001, 30'000};
+}
+
+class TransportTest : public PlaybackTest {
+protected:
+    Path WriteDocument(const std::string& inText)
+    {
+        WriteFile(mFolder / "film.json", inText);
+        return mFolder / "film.json";
+    }
+
+    TemporaryFolder mFolder;
+};
+
+TEST_F(TransportTest, ClipsAndDocumentsShowTheirFirstFrameAndPlayToTheirLast)
+{
+    const Path clip = MakeNumberedClip("30", 24, true);
+    for (const Path& file :
+         {clip, MakeNumberedClip("30", 24, false), WriteDocument(MakeDocument("video", {clip}, 0.8))}) {
+        SCOPED_TRACE(file);
+        const OpenedClip opened(file);
+        TestPlayer player;
+        player.Bind(opened);
+        EXPECT_TRUE(player.ShowsFrame(0));
+        EXPECT_TRUE(NXIsStopped(player) && !NXIsPaused(player) && !NXPlaying(player));
+
+        ASSERT_TRUE(NXPlay(player, false));
+        const std::vector<Notice> notices = player.TakeUntilStopped();
+        ASSERT_GE(notices.size(), 4u);
+        EXPECT_EQ(notices.front().status, kNXPlayStart);
+        EXPECT_EQ(notices.front().time, Time64{});
+        for (size_t i = 1; i < notices.size(); ++i) {
+            EXPECT_EQ(notices[i].status, i + 1 < notices.size() ? kNXNextFrame : kNXPlayStop);
+            EXPECT_GE(notices[i].time, notices[i - 1].time);
+            EXPECT_TRUE(notices[i].objectKind == kNXObjectPlayer && notices[i].object == player);
+        }
+        EXPECT_EQ(notices.back().time, (Time64{23, 30}));
+        EXPECT_TRUE(player.ShowsFrame(23));
+        EXPECT_TRUE(NXIsStopped(player) && !NXIsPaused(player));
+
+        // Every frame was either announced or listed as dropped. The last announcement is the stop's own.
+        NXPerformanceData performance{};
+        NXGetPerformanceData(player, &performance);
+        EXPECT_EQ(std::ssize(notices) - 3 + performance.droppedFrames, 24);
+
+        // At the end a new start goes back to the beginning.
+        ASSERT_TRUE(NXPlay(player, false));
+        EXPECT_EQ(player.notices.Take().time, Time64{});
+        player.Free();
+        EXPECT_THAT(player.bindingNotices.TakeAll(), testing::IsEmpty());
+    }
+}
+
+TEST_F(TransportTest, WithoutPicturesTheOnlyFrameNoticeIsTheStops)
+{
+    const Path sound = MakeMedia("half-second.wav", "-f lavfi -i sine=r=22050:d=0.5");
+    const Path clip = MakeNumberedClip("30", 18, true);
+    const std::tuple<Path, Device, double> cases[] = {
+        {sound, Device::kOpenGL, 0.5},
+        {sound, Device::kNoView, 0.5},
+        {clip, Device::kNoView, 0.6},
+        {WriteDocument(MakeDocument("video", {clip}, 0.5)), Device::kNoView, 0.5},
+    };
+    for (const auto& [file, device, seconds] : cases) {
+        SCOPED_TRACE(file);
+        const OpenedClip opened(file);
+        TestPlayer player(device);
+        player.Bind(opened);
+        ASSERT_TRUE(NXPlay(player, false));
+        const std::vector<Notice> notices = player.TakeUntilStopped();
+        EXPECT_THAT(GetCodes(notices), ElementsAre(kNXPlayStart, kNXNextFrame, kNXPlayStop));
+        EXPECT_NEAR(NXSeconds(notices.back().time), seconds, 1e-4);
+    }
+}
+
+TEST_F(TransportTest, ADocumentOfPhotosPlays)
+{
+    const auto photo = [](const std::string& inColor) {
+        return MakeMedia("photo.png", "-f lavfi -i color=" + inColor + ":s=32x18,format=rgb24 -frames:v 1");
+    };
+    const OpenedClip opened(WriteDocument(MakeDocument("photo", {photo("0xff0000"), photo("0x0000ff")}, 0.5)));
+    TestPlayer player;
+    player.Bind(opened);
+    EXPECT_TRUE(player.window.Shows(160, 90, kRed));
+    ASSERT_TRUE(NXPlay(player, false));
+    EXPECT_EQ(player.TakeUntilStopped().back().time, (Time64{29, 30}));
+    EXPECT_TRUE(player.window.Shows(160, 90, kBlue));
+}
+
+TEST_F(TransportTest, SeeksAndScrubsLandOnTheExactFrame)
+{
+    const OpenedClip opened(MakeNumberedClip("30000/1001", 240, true));
+    TestPlayer player;
+    player.Bind(opened);
+
+    for (const int frame : {1, 89, 90, 91, 239, 238, 179, 178, 2, 0, 137}) {
+        player.Seek(AtNTSC(frame));
+        EXPECT_EQ(player.GetPosition().frame, frame);
+        EXPECT_EQ(player.GetPosition().position, AtNTSC(frame));
+        ASSERT_TRUE(player.ShowsFrame(frame));
+    }
+    EXPECT_TRUE(NXIsPaused(player));
+
+    const std::pair<Time64, int> oddTimes[] = {{{1, 0}, 137}, {{-5, 1}, 0}, {{INT64_MAX, 1}, 239}, {{-2, -1}, 59}};
+    for (const auto& [time, frame] : oddTimes) {
+        player.Seek(time);
+        EXPECT_EQ(player.GetPosition().frame, frame);
+    }
+
+    NXBeginScrub(player);
+    for (int step = 1; step <= 200; ++step)
+        player.Seek(AtNTSC(step * 97 % 240));
+    NXEndScrub(player);
+    EXPECT_TRUE(player.ShowsFrame(200));
+    EXPECT_EQ(player.notices.Take().status, kNXScrubStart);
+    const Notice stopped = player.notices.Take();
+    EXPECT_EQ(stopped.status, kNXScrubStopped);
+    EXPECT_EQ(stopped.time, AtNTSC(200));
+}
+
+TEST_F(TransportTest, ASeekFarIntoADocumentShowsAClipThatHasYetToLoad)
+{
+    const Path clip = MakeNumberedClip("30", 240, false);
+    const OpenedClip opened(WriteDocument(MakeDocument("video", std::vector(12, clip), 8)));
+    TestPlayer player;
+    player.Bind(opened);
+    for (const auto& [segment, frame] : {std::pair{10, 77}, {4, 239}, {0, 5}, {11, 0}}) {
+        player.Seek({segment * 240 + frame, 30});
+        ASSERT_TRUE(player.ShowsFrame(frame));
+    }
+}
+
+TEST_F(TransportTest, ADocumentPlaysOnThroughAClipThatIsMissing)
+{
+    const Path clip = MakeNumberedClip("30", 24, true);
+    std::string text = MakeDocument("video", {clip, mFolder / "missing.mp4", clip}, 0.8);
+    text.insert(1, R"("cacheWindowMinusHint": 0, "cacheWindowPlusHint": 0.1,)");
+    const OpenedClip opened(WriteDocument(text));
+    TestPlayer player;
+    player.Bind(opened);
+    EXPECT_TRUE(player.ShowsFrame(0));
+    player.Seek({30, 30});
+    EXPECT_TRUE(player.window.Shows(10, 10, kBlack));
+
+    ASSERT_TRUE(NXPlay(player, false));
+    EXPECT_EQ(player.TakeUntilStopped().back().time, (Time64{71, 30}));
+    EXPECT_TRUE(player.ShowsFrame(23));
+}
+
+TEST_F(TransportTest, PausingScrubbingAndSeekingInterruptPlayback)
+{
+    const OpenedClip opened(MakeNumberedClip("30000/1001", 240, true));
+    TestPlayer player;
+    player.Bind(opened);
+    const auto awaitFrame = [&](int inFirst) {
+        player.notices.TakeFirst([&](const Notice& inNotice) { return inNotice.time >= AtNTSC(inFirst); });
+    };
+
+    ASSERT_TRUE(NXPlay(player, false));
+    awaitFrame(2);
+    EXPECT_TRUE(NXPlaying(player));
+    NXPause(player);
+    EXPECT_TRUE(NXIsPaused(player));
+    const NXFramePosition paused = player.GetPosition();
+    player.Seek(AtNTSC(40));
+    const std::vector<Notice> notices = player.TakeUntilStopped();
+    EXPECT_EQ(notices.rbegin()[1].status, kNXNextFrame);
+    EXPECT_EQ(notices.rbegin()[1].time, paused.position);
+    EXPECT_EQ(notices.back().time, paused.position);
+
+    // A scrub stops playback and resumes it where it ends.
+    ASSERT_TRUE(NXPlay(player, false));
+    EXPECT_EQ(player.notices.Await(kNXPlayStart).time, AtNTSC(40));
+    NXBeginScrub(player);
+    player.TakeUntilStopped();
+    player.Seek(AtNTSC(100));
+    EXPECT_TRUE(player.ShowsFrame(100));
+    NXEndScrub(player);
+    EXPECT_THAT(GetCodes({player.notices.Take(), player.notices.Take()}), ElementsAre(kNXScrubStart, kNXScrubStopped));
+    EXPECT_EQ(player.notices.Await(kNXPlayStart).time, AtNTSC(100));
+
+    // A seek does not stop it.
+    player.Seek(AtNTSC(230));
+    const std::vector<Notice> rest = player.TakeUntilStopped();
+    EXPECT_EQ(std::ranges::count(rest, kNXPlayStart, &Notice::status), 0);
+    EXPECT_EQ(rest.back().time, AtNTSC(239));
+}
+
+TEST_F(TransportTest, ALoopStaysInsideItsRange)
+{
+    const Path clip = MakeNumberedClip("30000/1001", 240, true);
+    const std::pair<Path, Time64> cases[] = {{clip, {1001, 30'000}},
+                                             {WriteDocument(MakeDocument("video", {clip}, 7)), {1, 30}}};
+    for (const auto& [file, frameDuration] : cases) {
+        SCOPED_TRACE(file);
+        const auto at = [&](int inFrame) {
+            return Time64{inFrame * frameDuration.numerator, frameDuration.denominator};
+        };
+        const OpenedClip opened(file);
+        TestPlayer player;
+        player.Bind(opened);
+        const NXInOutPoint range{at(86), at(96), true};
+        NXSetPlayerInOutPoint(player, &range);
+        EXPECT_EQ(player.GetPosition().frame, 86);
+
+        // Starting inside the range shows that a loop returns to the range's start, not to the run's.
+        player.Seek(at(92));
+        ASSERT_TRUE(NXPlay(player, true));
+        Time64 previous;
+        for (int wraps = 0; wraps < 3;) {
+            const Notice notice = player.notices.Take();
+            ASSERT_NE(notice.status, kNXPlayStop);
+            ASSERT_TRUE(notice.time >= at(86) && notice.time <= at(95)) << NXSeconds(notice.time);
+            wraps += notice.time < previous && notice.time < at(92);
+            previous = notice.time;
+        }
+        ASSERT_TRUE(NXPlay(player, false));
+        EXPECT_EQ(player.TakeUntilStopped().back().time, at(95));
+
+        const NXInOutPoint empty{at(3), at(3), false};
+        NXSetPlayerInOutPoint(player, &empty);
+        EXPECT_FALSE(NXPlay(player, false));
+    }
+}
+
+TEST_F(TransportTest, ReportsHowPlaybackWent)
+{
+    const OpenedClip opened(MakeNumberedClip("30000/1001", 240, true));
+    TestPlayer player;
+    std::vector<NXProfileEntry> profile;
+    NXPerformanceData data{.context = &profile};
+    data.profileCallback = [](const NXProfileEntry* inEntry, bool, void* ioProfile) {
+        static_cast<std::vector<NXProfileEntry>*>(ioProfile)->push_back(*inEntry);
+    };
+    NXGetPerformanceData(player, &data);
+    EXPECT_EQ(data.droppedFrames, -1);
+
+    player.Bind(opened);
+    ASSERT_TRUE(NXPlay(player, true));
+    player.notices.TakeFirst([&](const Notice&) { return NXGetPlayRate(player).numerator != 0; });
+    EXPECT_GT(NXSeconds(NXGetPlayRate(player)), 0.02);
+    NXGetPerformanceData(player, &data);
+    EXPECT_TRUE(data.displayedFrames > 0 && data.droppedFrames == -1 && profile.empty());
+
+    NXPause(player);
+    player.TakeUntilStopped();
+    EXPECT_EQ(NXGetPlayRate(player).numerator, 0);
+    NXGetPerformanceData(player, &data);
+    EXPECT_GE(data.droppedFrames, 0);
+    ASSERT_GE(profile.size(), 2u);
+    EXPECT_EQ(profile.front().stageTimes[0], 0);
+    EXPECT_GE(profile.back().stageTimes[3], 1'000'000'000);
+    EXPECT_GT(profile.back().frame, profile.front().frame);
+    EXPECT_STREQ(profile.back().stageNames[3], "kProfileDone");
+}
+
+} // namespace
+} // namespace nuvexatest
