@@ -1,11 +1,9 @@
 // Makes the Direct3D 11 device's overlay font: an 8-bit DDS picture with one cell for each Latin-1 code.
 
+#include "tools/font/FontMain.h"
 #include "tools/font/GlyphRasterizer.h"
 
 #include <array>
-#include <fstream>
-#include <iostream>
-#include <stdexcept>
 
 namespace {
 
@@ -61,14 +59,6 @@ std::string MakeFont(const std::string& inFontFile)
 } // namespace
 
 int main(int argc, char** argv)
-try {
-    if (argc != 3)
-        throw std::runtime_error("Usage: make_dds_font <font file> <output file>");
-    const std::string font = MakeFont(argv[1]);
-    if (!(std::ofstream(argv[2], std::ios::binary) << font << std::flush))
-        throw std::runtime_error(std::string("Cannot write ") + argv[2]);
-    return 0;
-} catch (const std::exception& error) {
-    std::cerr << error.what() << '\n';
-    return 1;
+{
+    return fonttool::RunFontTool(argc, argv, MakeFont);
 }

@@ -1,10 +1,9 @@
 // Makes the OpenGL device's overlay font: a big-endian TXF font with a one-bit texture.
 
+#include "tools/font/FontMain.h"
 #include "tools/font/GlyphRasterizer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -70,14 +69,6 @@ std::string MakeFont(const std::string& inFontFile)
 } // namespace
 
 int main(int argc, char** argv)
-try {
-    if (argc != 3)
-        throw std::runtime_error("Usage: make_txf_font <font file> <output file>");
-    const std::string font = MakeFont(argv[1]);
-    if (!(std::ofstream(argv[2], std::ios::binary) << font << std::flush))
-        throw std::runtime_error(std::string("Cannot write ") + argv[2]);
-    return 0;
-} catch (const std::exception& error) {
-    std::cerr << error.what() << '\n';
-    return 1;
+{
+    return fonttool::RunFontTool(argc, argv, MakeFont);
 }
