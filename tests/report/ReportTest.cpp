@@ -178,7 +178,7 @@ void RunWithoutDriver(bool inDirect3D11)
     const TemporaryFolder folder;
     WriteFile(folder / "film.json", MakeDocument("video", {film}, 0.5));
     const ExportSource source(folder / "film.json");
-    EXPECT_NE(ExportSession(engine, source.MakeParams(), folder / "film.mp4").Run(), kNXSuccess);
+    EXPECT_EQ(ExportSession(engine, source.MakeParams(), folder / "film.mp4").Run(), kNXExportSourceError);
 }
 
 TEST(WithoutADriver, PlayersFallBackToSoftwareAndExportsFail)
