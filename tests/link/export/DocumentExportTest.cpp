@@ -1,3 +1,4 @@
+#include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Exporting.h"
@@ -148,6 +149,54 @@ TEST_F(DocumentExportTest, AFlashAndAClickStayTogetherFromAVariableRateClip)
     const auto click = std::ranges::find_if(samples, [](float inSample) { return inSample > 0.3f; });
     EXPECT_NEAR(flash - pictures.begin(), 75, 1);
     EXPECT_NEAR((click - samples.begin()) / 2.0 / kSampleRate, 2.5, 0.002);
+}
+
+TEST_F(DocumentExportTest, SoundThatStartsPartWayInIsSampleExactWhateverTheCacheWindow)
+{
+    // Sample n is n / 262144. Each segment's clip has its own time 0 before the film's.
+    const Path ramp = MakeMedia("link-ramp-44k.wav", "-f lavfi -i 'aevalsrc=n/262144|0:s=44100:d=4' -c:a pcm_f32le");
+    std::string text = MakeDocument(16, 16, {{0, 0.5, Video(ramp, 1)}, {1, 0.5, Video(ramp, 3)}});
+    text.insert(1, R"("cacheWindowMinusHint":0,"cacheWindowPlusHint":0,)");
+
+    const std::vector<float> samples = DecodeSamples(Export(ExportSource(mFolder.Write("ramp.json", text))));
+    ASSERT_EQ(samples.size(), 3u * kSampleRate);
+    for (int n = 0; n < std::ssize(samples) / 2; ++n) {
+        const int expected = n < kSampleRate / 2 ? n + kSampleRate : n < kSampleRate ? 0 : n + 2 * kSampleRate;
+        ASSERT_EQ(samples[2 * n] * 262144, expected) << "sample " << n;
+    }
+}
+
+TEST_F(DocumentExportTest, FramesWaitForALookThatTheHostIsSlowToProvide)
+{
+    std::string text = MakeDocument(64, 36, {{0, 0.5, Video(mFolder / "a.mov")}});
+    text.insert(text.find(R"("segments")"), R"("look":"50000000-0000-4000-8000-000000000001",)");
+    Listener host;
+    const NXHandle document =
+        NXOpenQuorFileFromMemory(text.data(), static_cast<int32_t>(text.size()), Listener::Callback, &host);
+    const tovikcore::ScopeExit close([&] { NXFreeSequence(document); });
+    NXRenderSessionParams params{.videoSource = document};
+    NXGetSourceInfo(document, &params.sourceInfo);
+    ExportSession session(mEngine, params, mFolder / "film.mkv");
+    const NXHandle look = host.Await(kNXPrepareMedia).object;
+
+    // Another session's frame, which needs no look, takes as long as this one's first would.
+    NXRunRenderSession(session.GetHandle());
+    const ExportSource other(mFolder / "single-clip.json");
+    const ExportSession otherSession(mEngine, other.MakeParams(), "unused.mp4");
+    const Time64 start{0, 1};
+    Listener otherFrame;
+    NXGetFrameDataForTest(otherSession.GetHandle(), &start, Listener::Callback, &otherFrame);
+    otherFrame.Take();
+
+    const std::vector<uint8_t> grey(225 * 15 * 4, 77);
+    const NXFrameDescription description{.pixelProperties = {.alpha = kNXAlphaStraight, .validity = 1},
+                                         .bounds = {0, 0, 225, 15},
+                                         .pixelAspectRatio = {1, 1},
+                                         .rowBytes = 225 * 4};
+    NXProvidePreparedMedia(look, &description, grey.data());
+    ASSERT_EQ(session.AwaitEnd(), kNXSuccess);
+    for (const Picture& picture : DecodePictures(mFolder / "film.mkv"))
+        EXPECT_TRUE(IsNear(picture.At(32, 18), {77, 77, 77}));
 }
 
 TEST_F(DocumentExportTest, AMissingPictureOrSoundFailsTheExportAndLeavesNoFile)
