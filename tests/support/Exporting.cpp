@@ -120,8 +120,11 @@ std::vector<Picture> DecodePictures(const Path& inFile)
                                         " -vsync passthrough -sws_flags accurate_rnd+full_chroma_int -pix_fmt bgra"
                                         " -f rawvideo -");
     std::vector<Picture> pictures;
-    for (auto next = bytes.begin(); next != bytes.end(); next += pictures.back().bytes.size())
-        pictures.push_back({width, height, {next, next + 4 * width * height}});
+    const size_t size = size_t{4} * width * height;
+    for (size_t offset = 0; offset + size <= bytes.size(); offset += size) {
+        const auto* first = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+        pictures.push_back({width, height, {first, first + size}});
+    }
     return pictures;
 }
 

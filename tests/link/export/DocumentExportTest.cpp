@@ -160,8 +160,10 @@ TEST_F(DocumentExportTest, SoundThatStartsPartWayInIsSampleExactWhateverTheCache
 
     const std::vector<float> samples = DecodeSamples(Export(ExportSource(mFolder.Write("ramp.json", text))));
     ASSERT_EQ(samples.size(), 3u * kSampleRate);
+    // A layer lasts one frame longer than its segment.
+    constexpr int kFirstEnd = kSampleRate * 16 / 30;
     for (int n = 0; n < std::ssize(samples) / 2; ++n) {
-        const int expected = n < kSampleRate / 2 ? n + kSampleRate : n < kSampleRate ? 0 : n + 2 * kSampleRate;
+        const int expected = n < kFirstEnd ? n + kSampleRate : n < kSampleRate ? 0 : n + 2 * kSampleRate;
         ASSERT_EQ(samples[2 * n] * 262144, expected) << "sample " << n;
     }
 }
