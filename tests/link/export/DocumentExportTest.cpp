@@ -132,6 +132,38 @@ TEST_F(DocumentExportTest, ALongDocumentHasEveryFrameRightAndExportsTheSameTwice
     EXPECT_EQ(digest(Export(document, "second.mkv")), digest(first));
 }
 
+TEST_F(DocumentExportTest, CutsBetweenClipsOfOtherRatesShowTheFrameOfEachMomentAndAShortClipHoldsItsLast)
+{
+    constexpr int kClipFrames = 60;
+    constexpr int kCutFrames = 24;
+    const struct {
+        int frames, seconds; // The clip's rate.
+        int offset;          // In frames of the film.
+        const char* sound;
+    } cuts[] = {{24000, 1001, 9, "-f lavfi -i sine=r=48000:d=2"},
+                {30000, 1001, 0, ""},
+                {25, 1, 21, "-f lavfi -i sine=r=8000:d=0.1"},
+                {60000, 1001, 15, "-f lavfi -i sine=r=96000:d=1 -ac 6"}};
+    std::vector<Segment> segments;
+    for (const auto& [frames, seconds, offset, sound] : cuts) {
+        const std::string pictures = NumberedPictures(kClipFrames, Concat(frames, '/', seconds), 192, 96);
+        const Path clip = MakeMedia(Concat("link-cut-", frames, ".mp4"),
+                                    Concat("-f lavfi -i ", Quote(pictures), ' ', sound, " -pix_fmt yuv420p"));
+        segments.push_back({segments.size() * kCutFrames / 30.0, kCutFrames / 30.0, Video(clip, offset / 30.0)});
+    }
+
+    const std::vector<Picture> pictures =
+        DecodePictures(Export(ExportSource(mFolder.Write("cuts.json", MakeDocument(192, 96, segments)))));
+    ASSERT_EQ(pictures.size(), std::size(cuts) * kCutFrames);
+    for (int n = 0; n < std::ssize(pictures); ++n) {
+        const auto& cut = cuts[n / kCutFrames];
+        // A frame that starts within a millisecond counts as begun.
+        const int64_t thirtyThousandths = (n % kCutFrames + cut.offset) * 1000 + 30;
+        const int expected = std::min<int>(thirtyThousandths * cut.frames / (30'000 * cut.seconds), kClipFrames - 1);
+        EXPECT_EQ(ReadPictureNumber(pictures[n]), expected) << "frame " << n;
+    }
+}
+
 TEST_F(DocumentExportTest, AFlashAndAClickStayTogetherFromAVariableRateClip)
 {
     const Path clip = MakeMedia(
