@@ -1,5 +1,5 @@
 // Exports a 20 s document at 1080p30, beside ffmpeg's plain transcode of the same clips at the same settings, and says
-// where the processor time goes. Fails when the export takes more than 1.4 times as long.
+// where the processor time goes. Fails when the export takes more than 1.4 times as long, or 900 MB.
 #include "libs/core/Text.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Exporting.h"
@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double kLargestRatio = 1.4;
+constexpr long kMostMegabytes = 900;
 constexpr int kRuns = 3;
 
 // Two clips with a fade of a second between them, and a still on top throughout.
@@ -65,6 +66,17 @@ std::map<std::string, double> GetThreadSeconds()
     return seconds;
 }
 
+long GetPeakMegabytes(pid_t inProcess)
+{
+    std::ifstream status(Concat("/proc/", inProcess, "/status"));
+    long kilobytes = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (std::sscanf(line.c_str(), "VmHWM: %ld", &kilobytes) == 1)
+            return kilobytes / 1024;
+    }
+    throw std::runtime_error("The process has gone");
+}
+
 struct Measurement {
     double seconds = 1e9;
     double own = 0;      // Processor seconds of this process,
@@ -92,6 +104,7 @@ int main()
     WriteFile(folder / "film.json", kDocument);
 
     std::map<std::string, double> threads;
+    long hostMegabytes = 0, encoderMegabytes = 0;
     const auto exportFilm = [&] {
         const auto before = GetThreadSeconds();
         const ExportingEngine engine;
@@ -99,6 +112,8 @@ int main()
         ExportSession session(engine, document.MakeParams(), folder / "film.mp4");
         if (session.Run() != kNXSuccess)
             throw std::runtime_error("The export failed");
+        hostMegabytes = GetPeakMegabytes(::getpid());
+        encoderMegabytes = std::max(encoderMegabytes, GetPeakMegabytes(ListChildren().at(0)));
         threads = GetThreadSeconds();
         for (const auto& [name, seconds] : before)
             threads[name] -= seconds;
@@ -125,5 +140,9 @@ int main()
     }
     std::printf("transcode  %6.2f s; processor: %.1f s\n", plain.seconds, plain.children);
     std::printf("ratio      %6.2f (at most %.1f)\n", ours.seconds / plain.seconds, kLargestRatio);
-    return ours.seconds <= kLargestRatio * plain.seconds ? EXIT_SUCCESS : EXIT_FAILURE;
+    // The frames that the two share count twice.
+    const long megabytes = hostMegabytes + encoderMegabytes;
+    std::printf("memory     %6ld MB (under %ld): host %ld, encoder %ld\n", megabytes, kMostMegabytes, hostMegabytes,
+                encoderMegabytes);
+    return ours.seconds <= kLargestRatio * plain.seconds && megabytes < kMostMegabytes ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 
 namespace nuvexatest {
 namespace {
@@ -43,6 +44,21 @@ CommandResult RunCommand(const std::string& inShellCommand)
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     return result;
+}
+
+std::vector<pid_t> ListChildren()
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string status;
+        std::getline(std::ifstream(entry.path() / "stat"), status);
+        int parent = 0;
+        if (const size_t name = status.rfind(')');
+            name != std::string::npos && std::isdigit(entry.path().filename().c_str()[0]) &&
+            std::sscanf(status.c_str() + name, ") %*c %d", &parent) == 1 && parent == ::getpid())
+            children.push_back(std::stoi(status));
+    }
+    return children;
 }
 
 std::string RunFFmpeg(const std::string& inArguments)

@@ -2,7 +2,10 @@
 
 #include "tests/support/Folders.h"
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace nuvexatest {
 
@@ -15,6 +18,9 @@ struct CommandResult {
 std::string Quote(const std::string& inText);
 
 CommandResult RunCommand(const std::string& inShellCommand);
+
+// The children of this process. Those that have ended and not been collected count too.
+std::vector<pid_t> ListChildren();
 
 // Runs ffmpeg or ffprobe quietly and answers its standard output. Throws when it fails.
 std::string RunFFmpeg(const std::string& inArguments);

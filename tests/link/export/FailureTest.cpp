@@ -19,22 +19,6 @@ using testing::ElementsAre;
 
 constexpr int kFrameCount = 10;
 
-// Those that have ended and not been collected count too.
-std::vector<pid_t> ListChildren()
-{
-    std::vector<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::string status;
-        std::getline(std::ifstream(entry.path() / "stat"), status);
-        int parent = 0;
-        if (const size_t name = status.rfind(')');
-            name != std::string::npos && std::isdigit(entry.path().filename().c_str()[0]) &&
-            std::sscanf(status.c_str() + name, ") %*c %d", &parent) == 1 && parent == ::getpid())
-            children.push_back(std::stoi(status));
-    }
-    return children;
-}
-
 std::vector<std::string> ListFolder(const Path& inFolder)
 {
     std::vector<std::string> names;
