@@ -362,7 +362,8 @@ void Player::ContinuePlaying(Lock& ioLock)
     WakeAfter(mVideo->IsAwaiting(dueIndex) ? kLateFramePoll : GetTimeToNextFrame(due));
     if (frame) {
         mPosition = due;
-        Display(ioLock, *frame);
+        if (!Display(ioLock, *frame))
+            mVideo->ListRefused(*frame);
     }
 }
 

@@ -64,6 +64,12 @@ std::optional<VideoFrameDisplayInfo> VideoPlaybackStream::TakeDueFrame(int64_t i
     return info;
 }
 
+void VideoPlaybackStream::ListRefused(const VideoFrameDisplayInfo& inFrame)
+{
+    const std::lock_guard lock(mMutex);
+    mDroppedFrames.push_back({inFrame.frameNumber});
+}
+
 bool VideoPlaybackStream::IsAwaiting(int64_t inIndex) const
 {
     const std::lock_guard lock(mMutex);

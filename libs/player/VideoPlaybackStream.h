@@ -44,6 +44,8 @@ public:
 
     // The newest frame that is ready and due. The frames before it that were never taken are listed as dropped.
     std::optional<VideoFrameDisplayInfo> TakeDueFrame(int64_t inDueIndex);
+    // A frame that the display could not take counts as dropped too.
+    void ListRefused(const VideoFrameDisplayInfo& inFrame);
     // Whether the frame with this unrolled index has yet to be taken or dropped.
     bool IsAwaiting(int64_t inIndex) const;
     // The run has ended with this frame: what was not taken is dropped.

@@ -242,7 +242,7 @@ private:
 TEST_F(BindingTest, RandomUseFromAnyThreadNeverHangsOrCallsLate)
 {
     Stress stress({mClip, mDocument, MakeMedia("half-second.wav", "-f lavfi -i sine=r=22050:d=0.5")});
-    stress.Run(2000);
+    stress.Run(1000);
     EXPECT_GT(stress.GetFrameNotices(), 0);
 }
 

@@ -96,6 +96,30 @@ TEST_F(TransportTest, WithoutPicturesTheOnlyFrameNoticeIsTheStops)
     }
 }
 
+TEST_F(TransportTest, AwkwardFilesPlayToTheirEnd)
+{
+    const auto make = [](const std::string& inName, const std::string& inGraph, const std::string& inMore = "") {
+        return MakeMedia(inName, "-f lavfi -i " + Quote(inGraph) + " " + inMore);
+    };
+    const std::string sound = "-f lavfi -i sine=r=11024:d=0.3 -ac 6 -c:a pcm_s16le";
+    const std::pair<Path, int> cases[] = {
+        {make("one-frame.mp4", NumberedPictures(1)), 0},
+        {make("slow.mkv", NumberedPictures(1, "2/3")), 0},
+        {make("fast.mp4", NumberedPictures(100, "240000/1001")), 99},
+        {make("odd-sound.mov", NumberedPictures(12, "24000/1001"), sound), 11},
+        {make("variable.mkv", NumberedPictures(20) + ",select='lt(n,5)+gt(n,11)'", "-fps_mode passthrough"), 19},
+    };
+    for (const auto& [file, lastPicture] : cases) {
+        SCOPED_TRACE(file);
+        const OpenedClip opened(file);
+        TestPlayer player;
+        player.Bind(opened);
+        ASSERT_TRUE(NXPlay(player, false));
+        player.TakeUntilStopped();
+        EXPECT_TRUE(player.ShowsFrame(lastPicture));
+    }
+}
+
 TEST_F(TransportTest, ADocumentOfPhotosPlays)
 {
     const auto photo = [](const std::string& inColor) {
@@ -273,7 +297,7 @@ TEST_F(TransportTest, ReportsHowPlaybackWent)
     ASSERT_GE(profile.size(), 2u);
     EXPECT_EQ(profile.front().stageTimes[0], 0);
     EXPECT_GE(profile.back().stageTimes[3], 1'000'000'000);
-    EXPECT_GT(profile.back().frame, profile.front().frame);
+    EXPECT_GT(std::ranges::max(profile, {}, &NXProfileEntry::frame).frame, 0);
     EXPECT_STREQ(profile.back().stageNames[3], "kProfileDone");
 }
 

@@ -55,6 +55,12 @@ TEST_P(ViewOnDeviceTest, PostersAreUprightAndYieldToFrames)
         EXPECT_EQ(NXSetPosterImage(player, &record), -1);
     }
 
+    // A still has no frames of its own.
+    const OpenedClip still(MakeMedia("green.png", "-f lavfi -i color=green:s=32x18 -frames:v 1"));
+    player.Bind(still);
+    player.window.Expose();
+    EXPECT_TRUE(player.window.Shows(160, 20, kRed));
+
     const OpenedClip opened(MakeNumberedClip("30", 24, false));
     player.Bind(opened);
     player.Seek({21, 30});

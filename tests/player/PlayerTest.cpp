@@ -194,13 +194,15 @@ TEST_F(PlayerTest, ShowsTheNewestDueFrameAndListsTheOthersAsDropped)
 {
     Open();
     mPictures->holding = true;
+    mRefusals = 1;
     mPlayer->Start();
     std::vector<tovikcore::Task> answers;
     for (size_t frame = 0; frame < 7; ++frame)
         answers.push_back(mPictures->held.Take());
     for (const size_t frame : {0, 4, 5, 6})
         answers[frame]();
-    EXPECT_EQ(mShown.Take(), 0);
+    while (mRefusals > 0)
+        AwaitRefill(LibraryThread::kMain);
 
     // The clock comes to rest inside frame 4, so 5 and 6 are ready but not due.
     Pull(4 * kSamplesPerPicture + 10);
@@ -211,7 +213,8 @@ TEST_F(PlayerTest, ShowsTheNewestDueFrameAndListsTheOthersAsDropped)
 
     EXPECT_THAT(mShown.TakeAll(), testing::IsEmpty());
     const auto frame = [](int64_t inNumber) { return testing::Field(&DroppedFrameInfo::frameNumber, inNumber); };
-    EXPECT_THAT(mPlayer->GetVideoPlaybackStream()->GetDroppedFrameInfo(), ElementsAre(frame(1), frame(2), frame(3)));
+    EXPECT_THAT(mPlayer->GetVideoPlaybackStream()->GetDroppedFrameInfo(),
+                ElementsAre(frame(0), frame(1), frame(2), frame(3)));
 }
 
 TEST_F(PlayerTest, StartsWithoutPicturesThatDoNotComeAndSkipsAheadWhenTheyDo)
