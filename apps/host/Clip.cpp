@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace nuvexahost {
@@ -20,9 +21,11 @@ std::string DescribeFailure(const std::string& inPath, const Notice& inNotice)
 
 Clip::Clip(const std::string& inPath, Use inUse)
 {
-    // The open of a document that is not there would end only with its time-out.
+    // The open of a document that cannot be read would end only with its time-out.
     if (std::error_code error; !std::filesystem::is_regular_file(inPath, error))
         throw std::runtime_error("There is no file named " + inPath + ".");
+    if (!std::ifstream(inPath))
+        throw std::runtime_error("Cannot read " + inPath + ".");
 
     const auto open = inUse == Use::kAny ? NXOpenClip : NXOpenClipNoAudioConform;
     mHandle.reset(open(std::filesystem::absolute(inPath).u16string().c_str(), Inbox::Receive, &mInbox));

@@ -1,5 +1,6 @@
 #include "api/HandleRegistry.h"
 #include "api/HandlerTable.h"
+#include "api/Opening.h"
 #include "engine/Conversions.h"
 #include "libs/core/Trace.h"
 #include "model/clip/NXClip.h"
@@ -17,16 +18,13 @@ NXClip& AsClip(Media inMedia)
     return dynamic_cast<NXClip&>(*inMedia);
 }
 
-// The object is registered before it opens, as the host may use its handle in the open callback.
 template <typename Open>
-const BindingHeader* RegisterAndOpen(const char* inEntryLine, const std::shared_ptr<NXBaseSequence>& inObject,
-                                     Open inOpen)
+const BindingHeader* OpenTraced(const char* inEntryLine, const std::shared_ptr<NXBaseSequence>& inObject, Open inOpen)
 {
     TOVIK_TRACE("NuvexaIF", 6, inEntryLine);
-    NXSequenceRegistry::Get().Register(inObject);
-    inOpen();
-    TOVIK_TRACE("NuvexaIF", 7, inEntryLine, ", clip: ", inObject->GetHandle());
-    return inObject->GetHandle();
+    const BindingHeader* handle = RegisterAndOpen(inObject, inOpen);
+    TOVIK_TRACE("NuvexaIF", 7, inEntryLine, ", clip: ", handle);
+    return handle;
 }
 
 const BindingHeader* OpenClip(std::u16string_view inPath, Completion inDone)
@@ -34,16 +32,16 @@ const BindingHeader* OpenClip(std::u16string_view inPath, Completion inDone)
     const tovikcore::File file(inPath);
     if (NXSequence::IsDocumentFile(file)) {
         const auto sequence = std::make_shared<NXSequence>(0, inDone.callback, inDone.refcon);
-        return RegisterAndOpen("kNXOpenClip:Sequence", sequence, [&] { sequence->OpenDocument(file); });
+        return OpenTraced("kNXOpenClip:Sequence", sequence, [&] { sequence->OpenDocument(file); });
     }
     const auto clip = std::make_shared<NXClip>(inDone.callback, inDone.refcon);
-    return RegisterAndOpen("kNXOpenClip:Clip", clip, [&] { clip->Open(file, true); });
+    return OpenTraced("kNXOpenClip:Clip", clip, [&] { clip->Open(file, true); });
 }
 
 const BindingHeader* OpenClipNoAudioConform(std::u16string_view inPath, Completion inDone)
 {
     const auto clip = std::make_shared<NXClip>(inDone.callback, inDone.refcon);
-    return RegisterAndOpen("kNXOpenClipNoAudioConform:Clip", clip, [&] { clip->Open(tovikcore::File(inPath), false); });
+    return OpenTraced("kNXOpenClipNoAudioConform:Clip", clip, [&] { clip->Open(tovikcore::File(inPath), false); });
 }
 
 void FreeSequence(Media inMedia)

@@ -84,6 +84,8 @@ const BindingHeader* StartEngine(const NXHostInfo& inHost, HostCallback inCallba
 
     tovikcore::ScopeExit undo(StopEngine);
     const std::shared_ptr<NuvexaIF> engine = NuvexaIF::Create(inCallback, RelayConformingProgress);
+    // Clips that the host kept from an earlier engine need it too.
+    StartSequenceThread();
     AdoptHost(*engine, inHost);
     undo.Dismiss();
 

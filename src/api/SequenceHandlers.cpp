@@ -1,5 +1,6 @@
 #include "api/HandleRegistry.h"
 #include "api/HandlerTable.h"
+#include "api/Opening.h"
 #include "engine/Conversions.h"
 #include "model/clip/NXClip.h"
 #include "model/sequence/NXSequence.h"
@@ -33,9 +34,7 @@ const BindingHeader* OpenQuorFileFromMemory(const char* inText, int32_t inLength
 {
     const std::string_view text = BoundedText(inText, inLength);
     const auto sequence = std::make_shared<NXSequence>(0, inDone.callback, inDone.refcon);
-    NXSequenceRegistry::Get().Register(sequence);
-    sequence->OpenDocumentFromMemory(text);
-    return sequence->GetHandle();
+    return RegisterAndOpen(sequence, [&] { sequence->OpenDocumentFromMemory(text); });
 }
 
 const BindingHeader* NewSequenceTrack(Handle<NXBaseSequence> inSequence)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <random>
 
 namespace nuvexatest {
@@ -155,6 +156,42 @@ TEST_F(ClipFrames, RequestsOutliveTheirClip)
             EXPECT_EQ(ReadPictureNumber(TakePicture(frames.Take())), number);
         }
     }
+}
+
+TEST(ClipFramesAfterRestart, ComeFromAClipThatTheHostKept)
+{
+    std::optional<ScopedEngine> engine(std::in_place);
+    const OpenedClip clip(MakeLongGOPVideo());
+    engine.emplace();
+    Listener answers;
+    RenderVideo(clip, {7, 25}, answers);
+    EXPECT_EQ(ReadPictureNumber(TakePicture(answers.Take())), 7);
+    EXPECT_EQ(ReadPictureNumber(clip.GetPicture({9, 25})), 9);
+}
+
+// As when a card is pulled out and put back.
+TEST_F(ClipFrames, AFileThatIsLostAfterItsOpenFailsEveryRequest)
+{
+    const TemporaryFolder folder;
+    const std::string contents = ReadFile(MakeMovie());
+    WriteFile(folder / "lost.mp4", contents);
+    const OpenedClip clip(folder / "lost.mp4", NXOpenClipNoAudioConform);
+    ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
+
+    WriteFile(folder / "lost.mp4", "");
+    EXPECT_EQ(clip.GetFrameData({1, 1}).status, kNXFailure);
+    Listener answers;
+    RenderVideo(clip, {1, 1}, answers);
+    const Notice answer = answers.Take();
+    EXPECT_EQ(answer.status, kNXFailure);
+    EXPECT_EQ(answer.object, nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(clip.GetTransitions("fast").status, kNXFailure);
+    for (const Notice& notice : mEngine.GetNotices().TakeAll())
+        EXPECT_FALSE(notice.bytes.starts_with("GetClipTransitions")) << "the failed job was still taken for running";
+
+    WriteFile(folder / "lost.mp4", contents);
+    EXPECT_EQ(clip.GetFrameData({1, 1}).status, kNXSuccess);
 }
 
 TEST_F(ClipFrames, ACallbackMayAskForTheNextFrame)

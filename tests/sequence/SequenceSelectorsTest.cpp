@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
+
 namespace nuvexatest {
 namespace {
 
@@ -175,6 +177,28 @@ TEST_F(SequenceSelectors, TheHostIsAskedForMediaThatIsNamedByIdentifier)
 
     EXPECT_EQ(host.Take().status, kNXSuccess);
     NXCloseClip(sequence);
+}
+
+// A host frees what its callback uses as soon as the close returns.
+TEST_F(SequenceSelectors, ClosingWaitsForARequestForMediaThatIsUnderWay)
+{
+    std::promise<void> asked;
+    std::promise<void> closed;
+    bool outlivedTheClose = false;
+    Listener host([&](_NXResult& inResult) {
+        if (inResult.status != kNXPrepareMedia)
+            return;
+        asked.set_value();
+        outlivedTheClose = closed.get_future().wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    });
+    const std::string document =
+        Json(DocumentWithLayer("{'contents': {'type': 'photo', 'asset': 'bbbbbbbb-0000-4000-8000-000000000002'}}"));
+    const NXHandle sequence = NXOpenQuorFileFromMemory(document.data(), document.size(), Listener::Callback, &host);
+    asked.get_future().wait();
+    NXCloseClip(sequence);
+    closed.set_value();
+    host.Await(kNXPrepareMedia);
+    EXPECT_FALSE(outlivedTheClose);
 }
 
 TEST_F(SequenceSelectors, AddedClipsGrowTheSizeTheDurationAndTheRates)

@@ -16,7 +16,7 @@ namespace NuvexaIF {
 NXBaseSequence::NXBaseSequence(Kind inKind, NXResultCallback inCallback, void* inRefcon)
     : mHandle(MakeBindingHeader(this)), mKind(inKind), mHostGate(std::make_shared<CallbackGate>()),
       mOpenOperationId(NXCallbackManager::Instance().RegisterOpenOperation(inCallback, inRefcon, mHostGate)),
-      mObjectId(NXCallbackManager::Instance().RegisterPendingOperation(inCallback, inRefcon))
+      mObjectId(NXCallbackManager::Instance().RegisterStandingEntry(inCallback, inRefcon))
 {
     StartSequenceThread();
 }
@@ -24,7 +24,7 @@ NXBaseSequence::NXBaseSequence(Kind inKind, NXResultCallback inCallback, void* i
 NXBaseSequence::~NXBaseSequence()
 {
     NXCallbackManager::Instance().RemovePendingOperation(mOpenOperationId);
-    NXCallbackManager::Instance().RemovePendingOperation(mObjectId);
+    NXCallbackManager::Instance().RemoveStandingEntry(mObjectId);
     if (const auto player = GetPlayer()) {
         TOVIK_TRACE("NuvexaIF", 6, "NXBaseSequence::CleanupPlayer");
         player->Unbind(*this);

@@ -25,19 +25,13 @@ NXCallbackManager& NXCallbackManager::Instance()
 tovikcore::Guid NXCallbackManager::RegisterPendingOperation(NXResultCallback inCallback, void* inRefcon,
                                                             const tovikcore::Guid& inId)
 {
-    const std::lock_guard lock(mMutex);
-    mPending[inId] = {inCallback, inRefcon};
-    return inId;
+    return Add({inCallback, inRefcon}, inId);
 }
 
 tovikcore::Guid NXCallbackManager::RegisterOpenOperation(NXResultCallback inCallback, void* inRefcon,
                                                          std::shared_ptr<CallbackGate> inGate)
 {
-    const auto id = tovikcore::Guid::CreateUnique();
-    {
-        const std::lock_guard lock(mMutex);
-        mPending[id] = {inCallback, inRefcon, std::move(inGate)};
-    }
+    const tovikcore::Guid id = Add({inCallback, inRefcon, std::move(inGate)});
     if (const auto executor = inCallback ? NuvexaIF::GetRenderExecutor() : nullptr)
         executor->PostAfter(GetTimeout(), [this, id] { FinishPendingOperation(id, {.status = kNXOffline}); });
     return id;
@@ -46,6 +40,20 @@ tovikcore::Guid NXCallbackManager::RegisterOpenOperation(NXResultCallback inCall
 bool NXCallbackManager::FinishPendingOperation(const tovikcore::Guid& inId, _NXResult inResult)
 {
     return CallHost(inId, inResult, AfterCall::kRemoveEntry);
+}
+
+tovikcore::Guid NXCallbackManager::RegisterStandingEntry(NXResultCallback inCallback, void* inRefcon)
+{
+    return Add({inCallback, inRefcon, std::make_shared<CallbackGate>()});
+}
+
+void NXCallbackManager::RemoveStandingEntry(const tovikcore::Guid& inId)
+{
+    std::unique_lock lock(mMutex);
+    const auto removed = mPending.extract(inId);
+    lock.unlock();
+    if (removed)
+        removed.mapped().gate->Close();
 }
 
 bool NXCallbackManager::NotifyPendingOperation(const tovikcore::Guid& inId, _NXResult inResult)
@@ -63,6 +71,13 @@ bool NXCallbackManager::IsPending(const tovikcore::Guid& inId) const
 {
     const std::lock_guard lock(mMutex);
     return mPending.contains(inId);
+}
+
+tovikcore::Guid NXCallbackManager::Add(Entry inEntry, const tovikcore::Guid& inId)
+{
+    const std::lock_guard lock(mMutex);
+    mPending[inId] = std::move(inEntry);
+    return inId;
 }
 
 bool NXCallbackManager::CallHost(const tovikcore::Guid& inId, _NXResult& ioResult, AfterCall inAfter)

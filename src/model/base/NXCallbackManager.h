@@ -32,7 +32,12 @@ public:
     // called, in which case whatever the result hands over is still the caller's.
     bool FinishPendingOperation(const tovikcore::Guid& inId, _NXResult inResult);
 
-    // Calls the host and keeps the entry: how an object asks for something outside any operation.
+    // An object's standing entry, through which it asks the host for something outside any operation. Once the removal
+    // returns, the host is not being called through it.
+    tovikcore::Guid RegisterStandingEntry(NXResultCallback inCallback, void* inRefcon);
+    void RemoveStandingEntry(const tovikcore::Guid& inId);
+
+    // Calls the host and keeps the entry.
     bool NotifyPendingOperation(const tovikcore::Guid& inId, _NXResult inResult);
 
     // Ends the operation without calling the host.
@@ -49,6 +54,7 @@ private:
 
     enum class AfterCall { kRemoveEntry, kKeepEntry };
 
+    tovikcore::Guid Add(Entry inEntry, const tovikcore::Guid& inId = tovikcore::Guid::CreateUnique());
     bool CallHost(const tovikcore::Guid& inId, _NXResult& ioResult, AfterCall inAfter);
 
     mutable std::mutex mMutex;
