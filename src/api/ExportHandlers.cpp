@@ -15,6 +15,12 @@ namespace {
 
 using SessionHandle = Handle<RenderSessionHandle>;
 
+void PostSessionJob(tovikcore::Task inJob)
+{
+    if (!PostToRenderThread(std::move(inJob)))
+        throw std::logic_error("there is no engine");
+}
+
 void GetZorbFormatNames(Completion inCompletion)
 {
     if (const auto connection = NuvexaIF::GetEncoderConnection())
@@ -34,39 +40,40 @@ void NewRenderSession(const NXRenderSessionParams& inParams, const NXRenderSessi
 {
     const auto callbacks = std::make_shared<SessionCallbacks>(NuvexaIF::GetHostNotifier(),
                                                               inParams.sourceInfo.identifier, inCallbacks, inContext);
-    PostToRenderThread(
-        std::bind_front(NewRenderSessionTask, GetServerImpl(), RenderSessionParams(inParams), callbacks));
+    PostSessionJob(std::bind_front(NewRenderSessionTask, GetServerImpl(), RenderSessionParams(inParams), callbacks));
 }
 
 void FreeRenderSession(SessionHandle inHandle)
 {
     const std::unique_ptr<RenderSessionHandle> handle(inHandle.object);
     handle->session->DisableHostCallbacks();
-    PostToRenderThread(std::bind_front(FreeRenderSessionTask, handle->session));
+    PostSessionJob(std::bind_front(FreeRenderSessionTask, handle->session));
 }
 
 void RunRenderSession(SessionHandle inHandle)
 {
-    if (const auto connection = NuvexaIF::GetEncoderConnection())
-        PostToRenderThread(std::bind_front(RunRenderSessionTask, inHandle->session, connection->GetEncoderServer()));
+    const auto connection = NuvexaIF::GetEncoderConnection();
+    PostSessionJob(std::bind_front(RunRenderSessionTask, inHandle->session,
+                                   connection ? connection->GetEncoderServer() : nullptr));
 }
 
 void CancelRenderSession(SessionHandle inHandle)
 {
     inHandle->session->DisableHostCallbacks();
-    PostToRenderThread(std::bind_front(CancelRenderSessionTask, inHandle->session));
+    PostSessionJob(std::bind_front(CancelRenderSessionTask, inHandle->session));
 }
 
 void PublishRenderedFrame(SessionHandle inHandle, const NXPublishFrameParams& inParams, const NXStatusEnum& inStatus)
 {
-    PostToRenderThread([session = inHandle->session, request = ConvertFromNXGUID(inParams.request), inStatus,
-                        frame = std::shared_ptr<VideoFrame>(ObjectFromHandle<VideoFrame>(inParams.frame))] {
+    PostSessionJob([session = inHandle->session, request = ConvertFromNXGUID(inParams.request), inStatus,
+                    frame = std::shared_ptr<VideoFrame>(ObjectFromHandle<VideoFrame>(inParams.frame))] {
         session->PublishRenderedFrame(request, frame, inStatus);
     });
 }
 
 void GetFrameDataForTest(SessionHandle inHandle, const Time64& inTime, Completion inCompletion)
 {
+    Required(NuvexaIF::Get().get());
     inHandle->session->GetFrameDataForTest(ConvertFromTime64(inTime), {inCompletion.callback, inCompletion.refcon});
 }
 

@@ -156,5 +156,12 @@ TEST_F(Lifecycle, TheMemoryBalancerServesItsFirstCallerUntilShutdown)
     EXPECT_EQ(NXMemoryBalancerGetMinimumMemoryToUseForOtherApplications(), 0u);
 }
 
+TEST(RenderSessionWithoutEngine, IsRefused)
+{
+    LoadLibrary();
+    const NXRenderSessionParams params{};
+    EXPECT_EQ(NXNewRenderSession(&params, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+}
+
 } // namespace
 } // namespace nuvexatest
