@@ -1,5 +1,6 @@
 #include "apps/encoder/VideoTrack.h"
 
+#include "libs/core/Parallel.h"
 #include "libs/core/Text.h"
 
 namespace zorb {
@@ -10,6 +11,7 @@ using namespace vantrel::ffmpeg;
 namespace {
 
 constexpr int kFramesInFlight = 6;
+constexpr int kMostCodecThreads = 16;
 constexpr int kLargestRateTerm = 1'000'000;
 constexpr int kLargestAspectTerm = 65535;
 // The first version of FFV1 that encodes slices in parallel. It cannot slice the tiniest pictures.
@@ -56,7 +58,8 @@ OutputFile::Stream AddStream(const TrackSetup& inSetup)
     codec->color_trc = AVCOL_TRC_BT709;
     codec->colorspace = isYUV ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
     codec->color_range = isYUV ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
-    codec->thread_count = 0;
+    // Left to itself the codec takes half as many again, at 20 MB each for 1080p, and the host needs cores to decode.
+    codec->thread_count = std::min(tovikcore::CPUCount(), kMostCodecThreads);
 
     if (!inSetup.format.isLossless)
         return inSetup.output.AddStream(

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <map>
 
 using namespace nuvexatest;
@@ -19,6 +20,7 @@ namespace {
 
 constexpr double kLargestRatio = 1.4;
 constexpr long kMostMegabytes = 900;
+constexpr std::chrono::milliseconds kMemoryInterval(50);
 constexpr int kRuns = 3;
 
 // Two clips with a fade of a second between them, and a still on top throughout.
@@ -66,15 +68,31 @@ std::map<std::string, double> GetThreadSeconds()
     return seconds;
 }
 
-long GetPeakMegabytes(pid_t inProcess)
+// 0 once the process has gone.
+long GetKilobytes(pid_t inProcess, std::string_view inField)
 {
     std::ifstream status(Concat("/proc/", inProcess, "/status"));
-    long kilobytes = 0;
     for (std::string line; std::getline(status, line);) {
-        if (std::sscanf(line.c_str(), "VmHWM: %ld", &kilobytes) == 1)
-            return kilobytes / 1024;
+        if (line.starts_with(inField))
+            return std::stol(line.substr(inField.size()));
     }
-    throw std::runtime_error("The process has gone");
+    return 0;
+}
+
+// The most that this process and the encoder have resident together, with the frames that they share counted once.
+long MeasureMegabytes(const std::function<void()>& inWork)
+{
+    long peak = 0;
+    auto work = std::async(std::launch::async, inWork);
+    while (work.wait_for(kMemoryInterval) != std::future_status::ready) {
+        const std::vector<pid_t> children = ListChildren();
+        long kilobytes = GetKilobytes(::getpid(), "VmRSS:");
+        for (const pid_t child : children)
+            kilobytes += GetKilobytes(child, "RssAnon:") + GetKilobytes(child, "RssFile:");
+        peak = std::max(peak, kilobytes);
+    }
+    work.get();
+    return peak / 1024;
 }
 
 struct Measurement {
@@ -104,7 +122,6 @@ int main()
     WriteFile(folder / "film.json", kDocument);
 
     std::map<std::string, double> threads;
-    long hostMegabytes = 0, encoderMegabytes = 0;
     const auto exportFilm = [&] {
         const auto before = GetThreadSeconds();
         const ExportingEngine engine;
@@ -112,8 +129,6 @@ int main()
         ExportSession session(engine, document.MakeParams(), folder / "film.mp4");
         if (session.Run() != kNXSuccess)
             throw std::runtime_error("The export failed");
-        hostMegabytes = GetPeakMegabytes(::getpid());
-        encoderMegabytes = std::max(encoderMegabytes, GetPeakMegabytes(ListChildren().at(0)));
         threads = GetThreadSeconds();
         for (const auto& [name, seconds] : before)
             threads[name] -= seconds;
@@ -124,6 +139,9 @@ int main()
                          " -movflags +faststart -y ",
                          Quote(folder / "plain.mp4")));
     };
+
+    // In a run of its own, because looking takes time.
+    const long megabytes = MeasureMegabytes(exportFilm);
 
     Measurement ours, plain;
     for (int run = 0; run < kRuns; ++run) {
@@ -140,9 +158,6 @@ int main()
     }
     std::printf("transcode  %6.2f s; processor: %.1f s\n", plain.seconds, plain.children);
     std::printf("ratio      %6.2f (at most %.1f)\n", ours.seconds / plain.seconds, kLargestRatio);
-    // The frames that the two share count twice.
-    const long megabytes = hostMegabytes + encoderMegabytes;
-    std::printf("memory     %6ld MB (under %ld): host %ld, encoder %ld\n", megabytes, kMostMegabytes, hostMegabytes,
-                encoderMegabytes);
+    std::printf("memory     %6ld MB (under %ld)\n", megabytes, kMostMegabytes);
     return ours.seconds <= kLargestRatio * plain.seconds && megabytes < kMostMegabytes ? EXIT_SUCCESS : EXIT_FAILURE;
 }
