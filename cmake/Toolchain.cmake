@@ -26,6 +26,10 @@ if(NUVEXA_SANITIZERS)
     add_link_options(-fsanitize=${NUVEXA_SANITIZERS})
 endif()
 
+if(NUVEXA_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(NUVEXA_CCACHE ccache)
 if(NUVEXA_CCACHE)
     # Relative paths let every checkout on the machine share one cache.

@@ -28,6 +28,13 @@ TEST(Library, ExportsOneFunction)
     EXPECT_EQ(symbols.output, "GetNuvexaFunction\n");
 }
 
+TEST(Library, KeepsTheShaderTranslatorThoughNothingCallsIt)
+{
+    const CommandResult symbols = RunCommand("nm --demangle --defined-only " + Quote(LibraryPath()));
+    for (const char* function : {"shader::ParseShaderBytecode(", "shader::PreprocessShaderSource("})
+        EXPECT_NE(symbols.output.find(function), std::string::npos) << function;
+}
+
 TEST(Library, LoadsWithoutStartingAThreadAndServesAHostInC)
 {
     const auto threads = CountThreads();

@@ -80,6 +80,7 @@ void FindIndexedArray(TranslatorContext& ioContext, SourceArgInfo& ioSource)
         Require(ioContext, !IsPixelShader(ioContext) && IsAtLeast(ioContext, 3, 0),
                 "relative addressing of input registers not supported in this shader model");
         ioContext.relativeInputAddressing = true;
+        UseRegister(ioContext, ioSource.index);
         return;
     }
     if (!Require(ioContext, ioSource.reg.type == kConstant, "relative addressing of invalid register") ||

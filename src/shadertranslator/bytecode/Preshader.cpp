@@ -176,7 +176,10 @@ void ParsePreshader(TranslatorContext& ioContext, Bytes inBlock)
                  "Bogus preshader PRSI data"))
         return;
 
+    const size_t earlierErrors = ErrorCount(*ioContext.errors);
     record[0].symbols = ReadConstantTable(ioContext, blocks.constantTable, kPreshaderVersion);
+    if (ErrorCount(*ioContext.errors) > earlierErrors)
+        return;
     ReadInstructions(ioContext, blocks, record[0]);
     ioContext.preshader = record.data();
 }

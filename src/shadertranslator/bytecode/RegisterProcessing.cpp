@@ -13,9 +13,11 @@ using enum RegisterType;
 bool ProcessUndefinedRegister(TranslatorContext& ioContext, Register inRegister)
 {
     const RegisterType type = inRegister.type;
-    if (type == kTemporary || type == kAddress || type == kLoopCounter || type == kLabel || type == kPredicate) {
+    if (type == kTexture && IsPixelShader(ioContext) && IsAtLeast(ioContext, 1, 4)) {
+        AddAttribute(ioContext, inRegister, Usage::kTexCoord, inRegister.number);
+    } else if (type == kTemporary || type == kAddress || type == kLoopCounter || type == kLabel || type == kPredicate) {
         Call(ioContext.profile->DeclareRegister, ioContext, inRegister);
-    } else if (type == kConstant || type == kIntegerConstant || type == kBooleanConstant) {
+    } else if (IsConstantRegister(type)) {
         Append(ioContext.workPool, ioContext.uniforms, {inRegister});
     } else if (type == kInput && IsPixelShader(ioContext) && !IsAtLeast(ioContext, 2, 0)) {
         AddAttribute(ioContext, inRegister, Usage::kColor, inRegister.number);

@@ -80,6 +80,8 @@ void AddSampler(TranslatorContext& ioContext, int inNumber, SamplerKind inKind, 
     if (mapped != ioContext.samplerMap.end())
         inKind = SamplerKind{uint32_t(mapped->type) + uint32_t(SamplerKind::k2D)};
     if (RegisterEntry* entry = FindOrAddRegister(ioContext, ioContext.samplers, {kSampler, inNumber})) {
+        const bool mayBeInUse = entry->samplerKind != SamplerKind::kNone && ioContext.instructionCount > 0;
+        ioContext.samplerChangedKind |= mayBeInUse && entry->samplerKind != inKind;
         entry->samplerKind = inKind;
         entry->bumpEnvironment |= inBumpEnvironment;
     }
@@ -113,6 +115,11 @@ bool IsOutputRegister(RegisterType inType)
 {
     return inType == kRasterizerOutput || inType == kAttributeOutput || inType == kOutput || inType == kColorOutput ||
            inType == kDepthOutput;
+}
+
+bool IsConstantRegister(RegisterType inType)
+{
+    return inType == kConstant || inType == kIntegerConstant || inType == kBooleanConstant;
 }
 
 DataType GetDataType(RegisterType inType)

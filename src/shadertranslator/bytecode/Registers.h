@@ -21,6 +21,7 @@ std::optional<SamplerKind> FindSamplerKind(const TranslatorContext& inContext, i
 // A scalar register never takes a write mask or a swizzle.
 bool IsScalarRegister(const TranslatorContext& inContext, Register inRegister);
 bool IsOutputRegister(RegisterType inType);
+bool IsConstantRegister(RegisterType inType);
 // Of a constant register.
 DataType GetDataType(RegisterType inType);
 

@@ -98,12 +98,17 @@ struct TextureMatrixRow {
 // In the order of the output. What goes to the last is dropped.
 enum class Section { kHeader, kDeclarations, kSupportFunctions, kSubroutines, kEntry, kBody, kDiscard, kCount };
 
+// From one subroutine to another, by the numbers of their labels.
+struct SubroutineCall {
+    int caller;
+    int callee;
+};
+
 // What the profiles remember from one operation to the next.
 struct ProfileState {
     bool branching = false;
     bool nv3 = false;
     bool nv4 = false;
-    bool betweenFunctions = false;
     bool wroteLit = false;
     bool wroteReflection = false;
     bool wroteLevelPreamble = false;
@@ -113,6 +118,8 @@ struct ProfileState {
     int mostScratches = 0;
     int labelCount = 0;
     std::optional<uint32_t> loadedAddressComponent;
+    std::optional<Register> subroutine; // None in the main program.
+    List<SubroutineCall> nestedCalls;
 };
 
 // All that one translation knows.
@@ -169,6 +176,7 @@ struct TranslatorContext {
     bool constantArraysDetermined = false;
     bool relativeInputAddressing = false;
     bool severalColorOutputs = false;
+    bool samplerChangedKind = false; // After an instruction had used it.
     size_t typeMemberCount = 0;
     std::span<const ShaderSymbol> symbols;
     const ShaderPreshader* preshader = nullptr;

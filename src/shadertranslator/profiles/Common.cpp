@@ -1,5 +1,6 @@
 #include "shadertranslator/profiles/Common.h"
 
+#include "shadertranslator/bytecode/InstructionTable.h"
 #include "shadertranslator/bytecode/Registers.h"
 
 #include <bit>
@@ -85,12 +86,15 @@ Text AssemblyArrayName(const TranslatorContext&, const ConstantVariable& inVaria
     return Format("c_array_%d_%d", inVariable.base, inVariable.count);
 }
 
-bool ReadsItsDestination(const Instruction& inInstruction)
+int CountSourcesRead(const Instruction& inInstruction)
 {
     const bool matrix = inInstruction.opcode >= Opcode::M4X4 && inInstruction.opcode <= Opcode::M3X2;
-    const auto sources =
-        std::span(inInstruction.sources)
-            .first(matrix ? 1 + std::popcount(inInstruction.destination.mask) : inInstruction.sourceCount);
+    return matrix ? 1 + GetMatrixShape(inInstruction.opcode).rows : inInstruction.sourceCount;
+}
+
+bool ReadsItsDestination(const Instruction& inInstruction)
+{
+    const auto sources = std::span(inInstruction.sources).first(CountSourcesRead(inInstruction));
     return std::ranges::count(sources, inInstruction.destination.reg, &SourceArgInfo::reg) > 0;
 }
 
@@ -128,6 +132,7 @@ int IndexInArray(const ConstantVariable& inArray, Register inConstant)
 CallSite BeginSubroutine(TranslatorContext& ioContext)
 {
     RegisterEntry& label = *FindRegister(ioContext.usedRegisters, ioContext.instruction.sources[0].reg);
+    ioContext.profileState.subroutine = label.reg;
     label.discarded = label.callSite == CallSite::kNone;
     if (label.discarded)
         ioContext.section = Section::kDiscard;
@@ -137,9 +142,12 @@ CallSite BeginSubroutine(TranslatorContext& ioContext)
 Register GetCalledLabel(TranslatorContext& ioContext)
 {
     const Register label = ioContext.instruction.sources[0].reg;
-    Require(ioContext,
-            ioContext.section == Section::kDiscard || !FindRegister(ioContext.usedRegisters, label)->discarded,
+    if (ioContext.section == Section::kDiscard)
+        return label;
+    Require(ioContext, !FindRegister(ioContext.usedRegisters, label)->discarded,
             "label l%d is first called after its subroutine", label.number);
+    if (ProfileState& state = ioContext.profileState; state.subroutine)
+        Append(ioContext.workPool, state.nestedCalls, {state.subroutine->number, label.number});
     return label;
 }
 

@@ -25,6 +25,8 @@ Text IntegerListText(std::span<const uint32_t, 4> inBits);
 
 Text AssemblyArrayName(const TranslatorContext& inContext, const ConstantVariable& inVariable);
 
+// Each row of a matrix counts.
+int CountSourcesRead(const Instruction& inInstruction);
 // Whether the instruction reads the register that it writes.
 bool ReadsItsDestination(const Instruction& inInstruction);
 

@@ -2,6 +2,7 @@
 #include "shadertranslator/bytecode/Registers.h"
 #include "shadertranslator/profiles/AttributeBindings.h"
 #include "shadertranslator/profiles/Common.h"
+#include "shadertranslator/profiles/Expressibility.h"
 #include "shadertranslator/profiles/Output.h"
 #include "shadertranslator/profiles/ShaderProfile.h"
 #include "shadertranslator/profiles/arb1/Emitters.h"
@@ -46,12 +47,11 @@ void EmitInstruction(TranslatorContext& ioContext)
 {
     const Instruction& instruction = ioContext.instruction;
     const bool writesNothing = instruction.hasDestination && instruction.destination.mask == 0;
-    if (WritesNoCode(instruction.opcode) || writesNothing)
-        return;
-    if (!EmitArithmetic(ioContext) && !EmitFlowControl(ioContext) && !EmitTextureOperation(ioContext) &&
-        !EmitDefinition(ioContext))
+    if (!WritesNoCode(instruction.opcode) && !writesNothing && !EmitArithmetic(ioContext) &&
+        !EmitFlowControl(ioContext) && !EmitTextureOperation(ioContext) && !EmitDefinition(ioContext))
         AddTranslatorError(ioContext, "%s unimplemented in arb1 profile",
                            instruction.opcode == Opcode::BREAKC ? "BREAKC" : InstructionName(ioContext));
+    CheckInstructionExpressible(ioContext, Outputs::kWriteOnly);
 }
 
 void EndProgram(TranslatorContext& ioContext)
@@ -83,7 +83,7 @@ void DeclareRegister(TranslatorContext& ioContext, const Register& inRegister)
         Declare(ioContext, state.nv4 ? "INT TEMP %s;" : "ADDRESS %s;", name);
         if (!state.branching)
             Declare(ioContext, "TEMP addr%d;", inRegister.number);
-    } else if (!IsAtLeast(ioContext, 1, 4)) {
+    } else {
         DeclareTemporary(ioContext, name);
         WriteLineTo(ioContext, Section::kEntry, "MOV %s, fragment.texcoord[%d];", name, inRegister.number);
     }
@@ -173,6 +173,9 @@ void DeclareAttribute(TranslatorContext& ioContext, const RegisterEntry& inAttri
 void CompleteProgram(TranslatorContext& ioContext)
 {
     const ProfileState& state = ioContext.profileState;
+    CheckProgramExpressible(ioContext);
+    Require(ioContext, state.branching || !ioContext.relativeInputAddressing,
+            "Relative addressing of input registers not supported.");
     if (!IsPixelShader(ioContext) && !state.declaredPosition)
         WriteLineTo(ioContext, Section::kHeader, "OPTION ARB_position_invariant;");
     if (IsPixelShader(ioContext) && ioContext.severalColorOutputs)

@@ -41,9 +41,20 @@ Text IndexedText(TranslatorContext& ioContext, const SourceArgInfo& inSource)
         component = 'x';
     }
     const int offset = inSource.reg.number - (inSource.array ? inSource.array->base : 0);
-    return Format(offset == 0 ? "%s[%s.%c]" : "%s[%s.%c + %d]",
-                  inSource.array ? AssemblyArrayName(ioContext, *inSource.array) : Format("vertex.attrib"), index,
-                  component, offset);
+    const Text element =
+        Format(offset == 0 ? "%s[%s.%c]" : "%s[%s.%c + %d]",
+               inSource.array ? AssemblyArrayName(ioContext, *inSource.array) : Format("vertex.attrib"), index,
+               component, offset);
+
+    // Such a source reloads the address register before the operation runs.
+    const auto needsOtherIndex = [&](const SourceArgInfo& inOther) {
+        return inOther.relative && inOther.indexComponent != inSource.indexComponent;
+    };
+    if (state.branching || std::ranges::none_of(ioContext.instruction.sources, needsOtherIndex))
+        return element;
+    const Text scratch = TakeScratch(ioContext);
+    WriteLine(ioContext, "MOV %s, %s;", scratch, element);
+    return scratch;
 }
 
 Text SwizzleText(const TranslatorContext& inContext, const SourceArgInfo& inSource)

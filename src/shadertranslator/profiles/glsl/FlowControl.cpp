@@ -49,7 +49,6 @@ void EmitLabel(TranslatorContext& ioContext)
         Declare(ioContext, "%s;", head);
     WriteLine(ioContext, "%s", head);
     Open(ioContext, "{");
-    ioContext.profileState.betweenFunctions = false;
 }
 
 } // namespace
@@ -64,7 +63,6 @@ void CloseFunction(TranslatorContext& ioContext)
     Close(ioContext);
     WriteLine(ioContext, "");
     ioContext.section = Section::kSubroutines;
-    ioContext.profileState.betweenFunctions = true;
 }
 
 bool EmitFlowControl(TranslatorContext& ioContext)

@@ -2,6 +2,7 @@
 #include "shadertranslator/bytecode/Registers.h"
 #include "shadertranslator/profiles/AttributeBindings.h"
 #include "shadertranslator/profiles/Common.h"
+#include "shadertranslator/profiles/Expressibility.h"
 #include "shadertranslator/profiles/Output.h"
 #include "shadertranslator/profiles/ShaderProfile.h"
 #include "shadertranslator/profiles/glsl/Emitters.h"
@@ -39,18 +40,19 @@ bool EmitDefinition(TranslatorContext& ioContext)
 
 void EmitInstruction(TranslatorContext& ioContext)
 {
-    const Opcode opcode = ioContext.instruction.opcode;
-    if (WritesNoCode(opcode) || !Require(ioContext, !ioContext.profileState.betweenFunctions || opcode == Opcode::LABEL,
-                                         "RET not followed by a LABEL"))
-        return;
-    if (!EmitArithmetic(ioContext) && !EmitFlowControl(ioContext) && !EmitTextureOperation(ioContext) &&
-        !EmitDefinition(ioContext))
+    const Instruction& instruction = ioContext.instruction;
+    if (!WritesNoCode(instruction.opcode) && !EmitArithmetic(ioContext) && !EmitFlowControl(ioContext) &&
+        !EmitTextureOperation(ioContext) && !EmitDefinition(ioContext))
         AddTranslatorError(ioContext, "%s unimplemented in glsl profile", InstructionName(ioContext));
+    const bool writesNothing = instruction.hasDestination && instruction.destination.mask == 0;
+    if (!HasFailed(ioContext) && !writesNothing)
+        Require(ioContext, !instruction.predicated, "predicated destinations unsupported");
+    CheckInstructionExpressible(ioContext, Outputs::kReadable);
 }
 
 void EndProgram(TranslatorContext& ioContext)
 {
-    if (!ioContext.profileState.betweenFunctions)
+    if (ioContext.previousOpcode != Opcode::RET)
         CloseFunction(ioContext);
 }
 
@@ -66,12 +68,17 @@ void DeclareRegister(TranslatorContext& ioContext, const Register& inRegister)
         ReportUndefinedLabel(ioContext, inRegister);
     else if (inRegister.type == kAddress && !pixel)
         Declare(ioContext, "ivec4 %s;", name);
-    else if (inRegister.type == kTexture && !IsAtLeast(ioContext, 1, 4))
+    else if (inRegister.type == kTexture)
         Declare(ioContext, "vec4 %s = gl_TexCoord[%d];", name, inRegister.number);
 }
 
 void DeclareArray(TranslatorContext& ioContext, ConstantVariable& ioVariable)
 {
+    const auto sharesName = [&](const ConstantVariable& inOther) {
+        return inOther.emitPosition >= 0 && inOther.base == ioVariable.base;
+    };
+    Require(ioContext, std::ranges::none_of(ioContext.variables, sharesName), "two indexed arrays begin at c%d",
+            ioVariable.base);
     ioVariable.emitPosition = ioContext.floatUniformCount;
     Declare(ioContext, "#define ARRAYBASE_%d %d", ioVariable.base, ioVariable.emitPosition);
 }
@@ -138,6 +145,7 @@ void DeclareAttribute(TranslatorContext& ioContext, const RegisterEntry& inAttri
 void CompleteProgram(TranslatorContext& ioContext)
 {
     Declare(ioContext, "");
+    CheckProgramExpressible(ioContext);
     Require(ioContext, !ioContext.relativeInputAddressing, "Relative addressing of input registers not supported.");
     for (const DataType type : {DataType::kFloat, DataType::kInteger, DataType::kBoolean}) {
         if (const int count = UniformCount(ioContext, type))

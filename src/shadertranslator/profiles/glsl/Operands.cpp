@@ -101,7 +101,7 @@ Text SourceText(TranslatorContext& ioContext, int inSource)
 
 void Assign(TranslatorContext& ioContext, Mask inMask, const Text& inExpression)
 {
-    if (inMask == 0 || !Require(ioContext, !ioContext.instruction.predicated, "predicated destinations unsupported"))
+    if (inMask == 0)
         return;
 
     const DestArgInfo& destination = ioContext.instruction.destination;
