@@ -84,7 +84,7 @@ std::string UseGLSL(const ShaderParseResult& inTranslation)
 
 std::string LoadProgram(GLenum inTarget, const char* inText)
 {
-    // A new object each time: Mesa keeps parts of a program that it has drawn with, and crashes on them.
+    // A new object each time, because Mesa has crashed on drawing with one that was loaded again.
     const GLuint program = inTarget;
     glDeleteProgramsARB(1, &program);
     glBindProgramARB(inTarget, program);

@@ -39,6 +39,9 @@ TextureMatrixRow CheckPad(TranslatorContext& ioContext)
 {
     RequireEarlyModel(ioContext);
     CheckTextureRegisters(ioContext, SamplerKind::kNone);
+    // A later instruction writes the row, and must not meet what this one was refused for.
+    if (HasFailed(ioContext))
+        return {};
     return {ioContext.instruction.destination.reg, ioContext.instruction.sources[0]};
 }
 
