@@ -55,10 +55,12 @@ function(nuvexa_add_test label)
 endfunction()
 
 # nuvexa_add_benchmark(<name> SOURCES <files> [LINK <targets>] [NEEDS <targets>]): the program <name>_bench.
+# The target `benchmarks` builds them all.
 function(nuvexa_add_benchmark name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINK;NEEDS")
     add_executable(${name}_bench ${arg_SOURCES})
-    target_link_libraries(${name}_bench PRIVATE testsupport ${arg_LINK})
+    add_dependencies(benchmarks ${name}_bench)
+    target_link_libraries(${name}_bench PRIVATE benchsupport ${arg_LINK})
     if(arg_NEEDS)
         add_dependencies(${name}_bench ${arg_NEEDS})
     endif()

@@ -1,27 +1,20 @@
-// How the cost of opening a sequence document grows with its length. Fails when 1,000 segments take a second, when
-// the time per segment grows with their number, or when a longer document holds more files open.
+// How the cost of opening a sequence document grows with its length.
+#include "bench/support/Report.h"
 #include "libs/core/Text.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/Engine.h"
 #include "tests/support/SampleDocuments.h"
 
-#include <chrono>
-#include <cstdio>
-#include <map>
-
 using namespace nuvexatest;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int kSegmentSeconds = 5;
-// The first window covers two segments at the start and, as it wraps around, two at the end.
-constexpr int kClipsInWindow = 4;
 constexpr int kRuns = 5;
 
 struct Measurement {
-    double seconds = 1e9;
-    long descriptors = 0;
+    double milliseconds;
+    double descriptors;
 };
 
 // Every segment moves in, and shows a video with an animation.
@@ -43,23 +36,24 @@ std::string MakeDocument(int inSegments)
 
 Measurement Measure(const Path& inDocument)
 {
-    Measurement best;
+    std::vector<double> times, descriptors;
     for (int run = 0; run < kRuns; ++run) {
         ScopedEngine engine;
         Listener host;
-        const auto descriptorsBefore = static_cast<long>(CountOpenDescriptors());
+        const double descriptorsBefore = CountOpenDescriptors();
 
-        const auto start = Clock::now();
-        const NXHandle sequence = NXOpenClip(inDocument.u16string().c_str(), Listener::Callback, &host);
-        host.Await(kNXSuccess);
-        best.seconds = std::min(best.seconds, std::chrono::duration<double>(Clock::now() - start).count());
+        NXHandle sequence = nullptr;
+        times.push_back(Milliseconds([&] {
+            sequence = NXOpenClip(inDocument.u16string().c_str(), Listener::Callback, &host);
+            host.Await(kNXSuccess);
+        }));
 
         // A host hears nothing of the media behind a document, so give every file that will open the time to.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        best.descriptors = std::max(best.descriptors, static_cast<long>(CountOpenDescriptors()) - descriptorsBefore);
+        descriptors.push_back(CountOpenDescriptors() - descriptorsBefore);
         NXCloseClip(sequence);
     }
-    return best;
+    return {Median(times), Median(descriptors)};
 }
 
 } // namespace
@@ -67,16 +61,14 @@ Measurement Measure(const Path& inDocument)
 int main()
 {
     const SampleFolder folder;
-    std::map<int, Measurement> results;
-    std::printf("segments   open (ms)   per segment (us)   descriptors for %d clips in the window\n", kClipsInWindow);
-    for (const int segments : {250, 1000, 4000, 16000}) {
-        const Measurement result = results[segments] = Measure(folder.Write("long.json", MakeDocument(segments)));
-        std::printf("%8d %11.1f %18.1f %13ld\n", segments, result.seconds * 1e3, result.seconds * 1e6 / segments,
-                    result.descriptors);
-    }
+    const Measurement small = Measure(folder.Write("small.json", MakeDocument(1'000)));
+    const Measurement large = Measure(folder.Write("large.json", MakeDocument(16'000)));
 
-    const bool quick = results[1000].seconds < 1;
-    const bool linear = results[16000].seconds < 2 * 16 * results[1000].seconds;
-    const bool frugal = results[16000].descriptors <= results[250].descriptors;
-    return quick && linear && frugal ? EXIT_SUCCESS : EXIT_FAILURE;
+    Report report;
+    report.AtMost("Open a document of 1,000 segments", {small.milliseconds, " ms"}, 1000);
+    report.AtMost("Open 16,000 segments, against 1,000: time per segment",
+                  Ratio(large.milliseconds / 16, small.milliseconds, " µs"), 2);
+    report.AtMost("Open 16,000 segments, against 1,000: open descriptors",
+                  Ratio(large.descriptors, small.descriptors, ""), 1);
+    return report.GetExitCode();
 }

@@ -1,12 +1,11 @@
 // Frames of a 1080p H.264 file (or of the file given) through kNXRenderVideo, one request at a time, beside ffmpeg on
-// the same file. Both sides pay for opening it. The aims are 1.3 for consecutive frames and 1 for a random frame.
+// the same file. Both sides pay for opening it.
+#include "bench/support/Film.h"
+#include "bench/support/Report.h"
 #include "libs/core/Text.h"
 #include "tests/support/Commands.h"
 #include "tests/support/OpenedClip.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <random>
 
 namespace {
@@ -44,43 +43,16 @@ private:
     const NXSourceInfo mInfo;
 };
 
-double Milliseconds(const auto& inWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    inWork();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> inValues)
-{
-    std::ranges::sort(inValues);
-    return inValues[inValues.size() / 2];
-}
-
-// The two take turns, so that a busy machine slows both.
-void Compare(const char* inName, int inRuns, const auto& inOurs, const auto& inTheirs)
-{
-    std::vector<double> ours, theirs, ratios;
-    for (int run = 0; run < inRuns; ++run) {
-        ours.push_back(Milliseconds([&] { inOurs(run); }));
-        theirs.push_back(Milliseconds([&] { inTheirs(run); }));
-        ratios.push_back(ours.back() / theirs.back());
-    }
-    std::printf("%s: %.0f ms, ffmpeg %.0f ms, ratio %.2f\n", inName, Median(ours), Median(theirs), Median(ratios));
-}
-
 } // namespace
 
 int main(int inCount, char** inArguments)
 {
-    const Path file =
-        inCount > 1 ? inArguments[1]
-                    : MakeMedia("frames-bench.mp4", "-f lavfi -i testsrc2=s=1920x1080:r=30:d=10,noise=alls=6:allf=t "
-                                                    "-c:v libx264 -preset veryfast -b:v 12M -g 60");
+    const Film film;
+    const Path file = inCount > 1 ? inArguments[1] : film.GetFirstClip();
     const ScopedEngine engine;
 
-    Compare(
-        "300 consecutive frames", kRuns,
+    const Comparison consecutive = Compare(
+        kRuns,
         [&](int) {
             const Frames frames(file);
             for (int frame = 0; frame < kFrameCount; ++frame)
@@ -92,8 +64,8 @@ int main(int inCount, char** inArguments)
     std::vector<int> picks(kRandomFrames);
     std::ranges::generate(picks,
                           [random = std::mt19937(1)]() mutable { return static_cast<int>(random() % kFrameCount); });
-    Compare(
-        "a random frame", kRandomFrames, [&](int inRun) { Frames(file).Render(picks[inRun]); },
+    const Comparison single = Compare(
+        kRandomFrames, [&](int inRun) { Frames(file).Render(picks[inRun]); },
         [&](int inRun) {
             const Time64 time = frames.GetTime(picks[inRun]);
             RunFFmpeg(tovikcore::Concat("-ss ", double(time.numerator) / double(time.denominator), " -i ", Quote(file),
@@ -104,5 +76,10 @@ int main(int inCount, char** inArguments)
         for (int frame = kFrameCount - 1; frame >= 0; --frame)
             frames.Render(frame);
     });
-    std::printf("stepping backwards: %.1f ms a frame\n", backwards / kFrameCount);
+
+    Report report;
+    report.AtMost("Fetch 300 consecutive 1080p H.264 frames, against ffmpeg", Ratio(consecutive), 1.3);
+    report.AtMost("Open that clip and fetch a random frame, against ffmpeg", Ratio(single), 1);
+    report.Note("Step backwards through it, per frame", {backwards / kFrameCount, " ms"});
+    return report.GetExitCode();
 }

@@ -1,75 +1,81 @@
 // What one 1080p frame costs on the OpenGL device, with its upload and its read-back.
+#include "bench/support/Report.h"
 #include "model/layer/NXLayerTransaction.h"
+#include "output/SurfaceRenderThread.h"
 #include "output/opengl/GLStartup.h"
 #include "output/opengl/GLTarget.h"
 #include "platform/glcontext/GLContext.h"
 #include "tests/support/scene/Scene.h"
 
-#include <chrono>
-#include <cstdio>
-
 namespace NuvexaIF {
 namespace {
 
+using namespace nuvexatest;
+
 constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kRuns = 201;
 
-// The median, which a busy machine disturbs least.
-double MillisecondsPerFrame(const std::function<void()>& inDraw)
-{
-    std::vector<double> times(101);
-    for (double& time : times) {
-        const auto start = std::chrono::steady_clock::now();
-        inDraw();
-        time = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    std::ranges::sort(times);
-    return times[times.size() / 2];
-}
-
-double MeasureTransferAlone(const NXStillFrame& inFrame)
-{
-    const auto context = CreateCheckedContext();
-    const auto target = GLTarget::Create(kWidth, kHeight, GLTarget::Stencil::kNone);
-    target->BindFramebuffer();
-    target->BindTexture();
-    std::vector<uint8_t> pixels(inFrame.GetHeader().GetPixelDataSize());
-    return MillisecondsPerFrame([&] {
+// Upload and read-back alone, in a context of their own.
+class Transfer {
+public:
+    void Run(const NXStillFrame& inFrame)
+    {
+        mContext->MakeCurrent();
+        mTarget->BindFramebuffer();
+        mTarget->BindTexture();
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, inFrame.GetRow(0));
-        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    });
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, mPixels.data());
+    }
+
+    ~Transfer() { mContext->MakeCurrent(); }
+
+private:
+    const std::unique_ptr<platform::GLContext> mContext = CreateCheckedContext();
+    const std::optional<GLTarget> mTarget = GLTarget::Create(kWidth, kHeight, GLTarget::Stencil::kNone);
+    std::vector<uint8_t> mPixels = std::vector<uint8_t>(4 * kWidth * kHeight);
+};
+
+void AddStill(NXLayerTransaction& ioFrame)
+{
+    AddLayer(*ioFrame.mRootLayer, 340, 235, 480, 270).mStillFrameRef = MakeFlatFrame(480, 270, {0, 0, 255, 200});
 }
 
-void Run()
+void AddFadingVideo(NXLayerTransaction& ioFrame)
+{
+    NXLayer& upper = AddLayer(*ioFrame.mRootLayer, kWidth / 2, kHeight / 2, kWidth, kHeight);
+    upper.mLayerProperties.mValues[kNXOpacity] = 0.5f;
+    ShowOnce(ioFrame, upper, MakeFlatFrame(kWidth, kHeight, {0, 100, 200, 255}));
+}
+
+// On the surfaces' thread, which is where an export draws from.
+void Run(Report& ioReport, NXSurface& ioSurface)
 {
     const auto video = MakeFlatFrame(kWidth, kHeight, {200, 100, 0, 255});
-    const double transfer = MeasureTransferAlone(*video);
-    std::printf("%-34s %6.2f ms\n", "upload and read-back alone", transfer);
-
-    OffscreenSurface surface(NXDeviceKind::kOpenGL, kWidth, kHeight);
-    const auto measure = [&](const char* inName, const std::function<void(NXLayerTransaction&)>& inAddMore) {
+    Transfer transfer;
+    const auto measure = [&](const std::function<void(NXLayerTransaction&)>& inAddMore) {
         const auto frame =
             NXLayerTransaction::Create(std::make_shared<NXRootLayer>(kRootLayerName, kWidth, kHeight, 0));
         ShowOnce(*frame, AddLayer(*frame->mRootLayer, kWidth / 2, kHeight / 2, kWidth, kHeight), video);
         inAddMore(*frame);
-        const double time = MillisecondsPerFrame([&] { surface.Get().RenderLayerTree(frame, nullptr); });
-        std::printf("%-34s %6.2f ms, %.2f times that\n", inName, time, time / transfer);
+        const auto draw = [&](int) {
+            if (!ioSurface.RenderLayerTree(frame, nullptr))
+                throw std::runtime_error("The frame was not drawn");
+        };
+        return Ratio(Compare(kRuns, draw, [&](int) { transfer.Run(*video); }));
     };
-    measure("one full layer (at most 1.5)", [](NXLayerTransaction&) {});
-    measure("that under a 480x270 still", [](NXLayerTransaction& ioFrame) {
-        AddLayer(*ioFrame.mRootLayer, 340, 235, 480, 270).mStillFrameRef = MakeFlatFrame(480, 270, {0, 0, 255, 200});
-    });
-    measure("a fade of two", [](NXLayerTransaction& ioFrame) {
-        NXLayer& upper = AddLayer(*ioFrame.mRootLayer, kWidth / 2, kHeight / 2, kWidth, kHeight);
-        upper.mLayerProperties.mValues[kNXOpacity] = 0.5f;
-        ShowOnce(ioFrame, upper, MakeFlatFrame(kWidth, kHeight, {0, 100, 200, 255}));
-    });
+    ioReport.AtMost("Draw one full 1080p layer, against upload and read-back alone", measure([](auto&) {}), 1.5);
+    ioReport.Note("Draw that under a 480x270 still", measure(AddStill));
+    ioReport.Note("Draw a fade of two", measure(AddFadingVideo));
 }
 
 } // namespace
-
 } // namespace NuvexaIF
 
 int main()
 {
-    NuvexaIF::Run();
+    using namespace NuvexaIF;
+    Report report;
+    OffscreenSurface surface(NXDeviceKind::kOpenGL, kWidth, kHeight);
+    GetSurfaceRenderExecutor().PostAndWait([&] { Run(report, surface.Get()); });
+    return report.GetExitCode();
 }
