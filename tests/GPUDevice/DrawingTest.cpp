@@ -343,6 +343,9 @@ TEST(Presenting, ShowsTheBackbufferUprightBeforeAndAfterAResize)
         gpu.system->SetSize(48, 24);
         EXPECT_FALSE(gpu.device->ResizeBackbuffer());
         held = nullptr;
+        gpu.system->SetSize(1 << 20, 24);
+        EXPECT_FALSE(gpu.device->ResizeBackbuffer());
+        gpu.system->SetSize(48, 24);
         EXPECT_TRUE(gpu.device->ResizeBackbuffer());
         EXPECT_EQ(present().At(7, 3), nuvexatest::kRed);
         EXPECT_EQ(present().At(40, 20), nuvexatest::kBlue);

@@ -16,8 +16,8 @@ void gpu_assert(bool condition, const char* message);
 
 std::ostream& gpu_log_endl(std::ostream& stream);
 
-#define GPU_ERROR(...) gpu_log(__FILE__, __LINE__, "gpu", __func__, kLogError, __VA_ARGS__)
-#define GPU_INFO(...) gpu_log(__FILE__, __LINE__, "gpu", __func__, kLogInfo, __VA_ARGS__)
+#define GPU_ERROR(...) gpu_log("GPUDevice/" __FILE_NAME__, __LINE__, "gpu", __func__, kLogError, __VA_ARGS__)
+#define GPU_INFO(...) gpu_log("GPUDevice/" __FILE_NAME__, __LINE__, "gpu", __func__, kLogInfo, __VA_ARGS__)
 // A line of a dump, which has no source location.
 #define GPU_PRINT(...) gpu_log(nullptr, 0, nullptr, nullptr, kLogInfo, __VA_ARGS__)
 

@@ -161,6 +161,7 @@ public:
     gpu_target_array* CreateTargetArray(const gpu_tag& name, gpu_texture* color, gpu_texture* depth);
     gpu_backbuffer* CreateBackbuffer(const gpu_tag& name, uint32_t width, uint32_t height, gpu_texture_format* format);
     // Replaces the backbuffer, which nobody may hold, by one of the same name and the system's size.
+    // When that size is refused, the old one stays.
     bool ResizeBackbuffer();
     void Present();
 

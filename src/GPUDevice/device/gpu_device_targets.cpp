@@ -83,11 +83,17 @@ bool gpu_device::ResizeBackbuffer()
     gpu_assert(old.RefCount() == 1, "Something is still holding a backbuffer ref.\n");
     const gpu_tag name = old.Name();
     const gpu_ptr<gpu_texture_format> format = old.fFormat;
+    const uint32_t oldWidth = old.fWidth, oldHeight = old.fHeight;
     PurgeResources(gpu_resource_type::Backbuffer);
 
     uint32_t width = 0, height = 0;
     fSystem->GetSize(&width, &height);
-    return fSwapChainDX->ResizeBuffers(width, height) && CreateBackbuffer(name, width, height, format);
+    if (fSwapChainDX->ResizeBuffers(width, height))
+        return CreateBackbuffer(name, width, height, format) != nullptr;
+
+    // The swap chain has kept its buffer. Without a backbuffer around it there could be no second try.
+    CreateBackbuffer(name, oldWidth, oldHeight, format);
+    return false;
 }
 
 void gpu_device::Present()

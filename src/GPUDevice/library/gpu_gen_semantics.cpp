@@ -1,3 +1,4 @@
+#include "GPUDevice/base/gpu_log.h"
 #include "GPUDevice/library/gpu_gen_options.h"
 #include "GPUDevice/library/gpu_gen_shader.h"
 
@@ -19,6 +20,14 @@ enum stage_bits : uint32_t {
 
 // Indexed by gpu_shader_kind.
 constexpr uint32_t kInputBits[] = {kPixelIn, kVertexIn, kComputeIn, kGeometryIn, kHullIn, kTessellationIn};
+
+uint32_t InputBitOf(gpu_shader_kind kind)
+{
+    if (const auto index = static_cast<size_t>(kind); index < std::size(kInputBits))
+        return kInputBits[index];
+    GPU_ERROR("unsupported shader type");
+    return kPixelIn;
+}
 
 struct common_row {
     std::string_view fName;
@@ -70,7 +79,7 @@ std::optional<std::string> gpu_gen_shader::GetSemantic(std::string_view name, bo
     const uint32_t platform = PlatformOf(fVersion);
     if (platform != kPlatformDX && platform != kPlatformGL && platform != kPlatformES)
         return std::nullopt;
-    const uint32_t stage = kInputBits[static_cast<size_t>(fKind)] << (output ? 1 : 0);
+    const uint32_t stage = InputBitOf(fKind) << (output ? 1 : 0);
 
     systemValue = false;
     for (const common_row& row : kCommon) {
