@@ -42,15 +42,20 @@ tovikcore::Rect CenterInBounds(SizeF inSize, const tovikcore::Rect& inBounds)
             TruncateToPixel(inSize.height)};
 }
 
-SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer)
+SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer)
 {
-    const SizeF frame{inHeader.width * inHeader.pixelAspectRatio.AsDouble(), double(inHeader.height)};
     const NXLayerProperties& properties = inLayer.mLayerProperties;
-    SizeF size = FitRectToAspect(frame, GetLayerSize(inLayer), properties.mContentsGravityFill);
+    SizeF size = FitRectToAspect(inSizeInSquarePixels, GetLayerSize(inLayer), properties.mContentsGravityFill);
     // The root is widened by the viewport.
     if (properties.mHorizontalDownsampleOnly && inLayer.mName != kRootLayerName)
         size.width *= 2;
     return size;
+}
+
+SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer)
+{
+    return FitFrameToLayer(SizeF{inHeader.width * inHeader.pixelAspectRatio.AsDouble(), double(inHeader.height)},
+                           inLayer);
 }
 
 int32_t TruncateToPixel(double inValue)

@@ -35,6 +35,7 @@ SizeF FitRootToBounds(const NXLayer& inRoot, const tovikcore::Rect& inBounds);
 tovikcore::Rect CenterInBounds(SizeF inSize, const tovikcore::Rect& inBounds);
 
 // The size, in the layer's units, at which a layer shows a frame.
+SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer);
 SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer);
 
 // Drops the fraction. Values come from documents, so those far off any surface are limited and NaN becomes 0.

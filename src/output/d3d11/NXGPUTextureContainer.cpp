@@ -28,6 +28,14 @@ gpu_ptr<gpu_texture> TakeFromRegistry(gpu_device& ioDevice, gpu_ptr<gpu_texture>
     return inTexture;
 }
 
+// This device counts whole pixels.
+int64_t GetWidthInSquarePixels(const tovikmediatypes::VideoFrameHeader& inHeader)
+{
+    const int64_t width = inHeader.width;
+    const tovikmediatypes::PixelAspectRatio& aspect = inHeader.pixelAspectRatio;
+    return aspect.GetDenominator() == 0 ? width : width * aspect.GetNumerator() / aspect.GetDenominator();
+}
+
 gpu_vec4 ToVector(const std::array<float, 3>& inValues)
 {
     return {inValues[0], inValues[1], inValues[2], 0};
@@ -129,11 +137,12 @@ void NXGPUTextureContainer::DrawFrameBuffer(const NXLayer& inLayer, const LayerF
         UploadPlanes(inFrame.pixels);
     UploadLookupTable(inFrame.lookupTable ? inFrame.lookupTable : *kIdentity);
 
-    const SizeF size = FitFrameToLayer(*inFrame.header, inLayer);
+    const int64_t width = GetWidthInSquarePixels(*inFrame.header);
+    const SizeF size = FitFrameToLayer(SizeF{double(width), double(inFrame.header->height)}, inLayer);
     TOVIK_TRACE("NXSurface", 6, " ", inLayer.mName,
                 "    DrawFrameBuffer (x,y,w,h) (frameWidth, frameHeight), iWidth: (", -size.width / 2, ", ",
                 -size.height / 2, ", ", size.width / 2, ", ", size.height / 2, ") , (", size.width, ", ", size.height,
-                ") ,", TruncateToPixel(inFrame.header->width * inFrame.header->pixelAspectRatio.AsDouble()));
+                ") ,", width);
 
     gpu_material* const material =
         mPipeline.device.GetMaterial(kMaterialNames[static_cast<size_t>(mLayout.conversion)]);

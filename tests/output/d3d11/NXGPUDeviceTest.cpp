@@ -121,6 +121,24 @@ TEST_F(GPUDeviceAgainstOpenGL, ClippedTranslucentTreeAlsoAfterAResizeAndASecondS
     EXPECT_TRUE(DevicesAgree());
 }
 
+TEST_F(GPUDeviceAgainstOpenGL, OnlyDirect3DTruncatesAWidthInSquarePixels)
+{
+    // 4 x 11/8 is 5.5, which the layer enlarges sixteen times.
+    mRoot->mStillFrameRef =
+        PaintFrame({kPixelFormat_BGRA_4444_8u, 4, 4, FieldType::kProgressive, {11, 8}}, [](int, int) {
+            return Texel{255, 255, 255, 255};
+        });
+    const auto widthOn = [&](NXDevice& ioDevice) {
+        const Picture picture = Draw(ioDevice);
+        int width = 0;
+        for (int x = 0; x < kWidth; ++x)
+            width += picture.At(x, kHeight / 2) != nuvexatest::kBlack;
+        return width;
+    };
+    EXPECT_EQ(widthOn(*mDirect3D), 80);
+    EXPECT_EQ(widthOn(*mOpenGL), 88);
+}
+
 TEST_F(GPUDeviceAgainstOpenGL, ASizeAboveTheLimitSkipsOnlyThatFrame)
 {
     AddLayer(*mRoot, 20, 20, 10, 10, {1, 0, 0, 1});
