@@ -79,26 +79,30 @@ struct RecordReader {
     }
 };
 
+JSONValue WriteRecord(const auto& inRecord)
+{
+    RecordWriter writer;
+    DescribeRecord(writer, inRecord);
+    return std::move(writer.object);
+}
+
+template <typename T>
+T ReadRecord(const JSONValue& inValue)
+{
+    RecordReader reader{std::any_cast<const JSONObject&>(inValue)};
+    T record;
+    DescribeRecord(reader, record);
+    return record;
+}
+
 template <typename T>
 requires std::is_class_v<T> && requires(RecordReader reader, T record)
 {
     DescribeRecord(reader, record);
 }
 struct JSONConvert<T> {
-    static JSONValue ToJSON(const T& inRecord)
-    {
-        RecordWriter writer;
-        DescribeRecord(writer, inRecord);
-        return std::move(writer.object);
-    }
-
-    static T FromJSON(const JSONValue& inValue)
-    {
-        RecordReader reader{std::any_cast<const JSONObject&>(inValue)};
-        T record;
-        DescribeRecord(reader, record);
-        return record;
-    }
+    static JSONValue ToJSON(const T& inRecord) { return WriteRecord(inRecord); }
+    static T FromJSON(const JSONValue& inValue) { return ReadRecord<T>(inValue); }
 };
 
 } // namespace tovikcore::serialization

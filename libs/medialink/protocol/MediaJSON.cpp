@@ -148,8 +148,10 @@ void DescribeOption(auto& io, const char* inKey, Options& ioOptions, Getter inGe
         std::invoke(inSet, ioOptions, std::move(value));
 }
 
+} // namespace
+
 template <RecordOf<VideoRenderOptions> Options>
-void DescribeVideoOptions(auto& io, Options& ioOptions)
+void DescribeRecord(auto& io, Options& ioOptions)
 {
     using O = VideoRenderOptions;
     const auto option = [&](const char* inKey, auto inGet, auto inSet) {
@@ -183,7 +185,7 @@ void DescribeVideoOptions(auto& io, Options& ioOptions)
 }
 
 template <RecordOf<AudioRenderOptions> Options>
-void DescribeAudioOptions(auto& io, Options& ioOptions)
+void DescribeRecord(auto& io, Options& ioOptions)
 {
     using O = AudioRenderOptions;
     Ticks sampleDuration = ioOptions.GetSampleRate();
@@ -196,7 +198,7 @@ void DescribeAudioOptions(auto& io, Options& ioOptions)
         ioOptions.SetSampleRate(sampleDuration);
 }
 
-void DescribeSource(auto& io, RecordOf<SourceInfo> auto& ioInfo)
+void DescribeRecord(auto& io, RecordOf<SourceInfo> auto& ioInfo)
 {
     io.Field("parentprojectfile", ioInfo.parentProjectFile);
     io.Field("name", ioInfo.name);
@@ -240,51 +242,34 @@ void DescribeSource(auto& io, RecordOf<SourceInfo> auto& ioInfo)
     io.Field("hasprovenance", ioInfo.hasProvenance);
 }
 
-} // namespace
-
 JSONValue JSONConvert<VideoRenderOptions>::ToJSON(const VideoRenderOptions& inValue)
 {
-    RecordWriter writer;
-    DescribeVideoOptions(writer, inValue);
-    return std::move(writer.object);
+    return WriteRecord(inValue);
 }
 
 VideoRenderOptions JSONConvert<VideoRenderOptions>::FromJSON(const JSONValue& inValue)
 {
-    RecordReader reader{AsObject(inValue)};
-    VideoRenderOptions record;
-    DescribeVideoOptions(reader, record);
-    return record;
+    return ReadRecord<VideoRenderOptions>(inValue);
 }
 
 JSONValue JSONConvert<AudioRenderOptions>::ToJSON(const AudioRenderOptions& inValue)
 {
-    RecordWriter writer;
-    DescribeAudioOptions(writer, inValue);
-    return std::move(writer.object);
+    return WriteRecord(inValue);
 }
 
 AudioRenderOptions JSONConvert<AudioRenderOptions>::FromJSON(const JSONValue& inValue)
 {
-    RecordReader reader{AsObject(inValue)};
-    AudioRenderOptions record;
-    DescribeAudioOptions(reader, record);
-    return record;
+    return ReadRecord<AudioRenderOptions>(inValue);
 }
 
 JSONValue JSONConvert<SourceInfo>::ToJSON(const SourceInfo& inValue)
 {
-    RecordWriter writer;
-    DescribeSource(writer, inValue);
-    return std::move(writer.object);
+    return WriteRecord(inValue);
 }
 
 SourceInfo JSONConvert<SourceInfo>::FromJSON(const JSONValue& inValue)
 {
-    RecordReader reader{AsObject(inValue)};
-    SourceInfo record;
-    DescribeSource(reader, record);
-    return record;
+    return ReadRecord<SourceInfo>(inValue);
 }
 
 } // namespace tovikcore::serialization
