@@ -9,7 +9,9 @@ namespace tovikmarshal {
 // but the messages of one connection run one after another, so a cancel never overtakes its request.
 class RPCServer {
 public:
-    RPCServer(std::shared_ptr<toviktransport::Server> inServer, std::weak_ptr<const MessageRegistrar> inRegistrar);
+    // The name is for trace lines.
+    RPCServer(std::shared_ptr<toviktransport::Server> inServer, std::weak_ptr<const MessageRegistrar> inRegistrar,
+              std::string inName);
     RPCServer(const RPCServer&) = delete;
 
     // Closes every connection. A handler may destroy its own server.

@@ -41,10 +41,10 @@ void ServerImpl::StartServing()
     };
     listener->SetConnectionOpenedHandler(bind(&ServerImpl::OnConnectionOpened));
     listener->SetConnectionClosedHandler(bind(&ServerImpl::OnConnectionClosed));
-    mRPCServer.emplace(listener, ShareRegistrar(shared_from_this(), mRegistrar));
+    mRPCServer.emplace(listener, ShareRegistrar(shared_from_this(), mRegistrar), "ServerUnknown");
 
     try {
-        mManagerConnection.emplace(vantrel::LaunchVantrelManagerRPC(), mEndpoint, mName);
+        mManagerConnection.emplace(vantrel::LaunchVantrelManagerRPC(), mEndpoint, mName, tovikcore::File());
     } catch (const vantrel::LinkError& error) {
         TOVIK_TRACE("VTIFServer", 1, "ServerImpl::StartServing found no link manager: ", error.what());
     }

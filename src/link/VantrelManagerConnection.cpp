@@ -30,19 +30,25 @@ void SendUntilAccepted(const std::weak_ptr<RPCClient>& inManager, std::deque<Cal
 
 VantrelManagerConnection::VantrelManagerConnection(std::shared_ptr<RPCClient> inManager,
                                                    const ServerConnection& inEndpoint,
-                                                   const std::u16string& inServerName)
+                                                   const std::u16string& inServerName, const tovikcore::File& inProject)
     : mManager(std::move(inManager))
 {
     const RegistrationClientInfo client{inServerName, tovikcore::config::GetClientName(),
                                         tovikcore::config::GetClientVersion(), GetVantrelProtocolVersion()};
-    SendUntilAccepted(
-        mManager,
-        {
-            BuildCall(LinkMessage("RegisterServerWithVersionGeneric"), client, inEndpoint, OpenGenericAssetList()),
-            BuildCall(LinkMessage("RegisterServerWithVersion"), client, inEndpoint, OpenProjectList()),
-            BuildCall(LinkMessage("RegisterServer"), client.name, inEndpoint, OpenProjectList(), client.headless,
-                      client.headlessOnly, client.selflinkOnly),
-        });
+    OpenGenericAssetList assets;
+    OpenProjectList projects;
+    if (!inProject.UTF8Path().empty()) {
+        assets.mOpenAssets.emplace_back().mProjectFile = inProject;
+        projects.projects.push_back(inProject);
+    }
+
+    SendUntilAccepted(mManager,
+                      {
+                          BuildCall(LinkMessage("RegisterServerWithVersionGeneric"), client, inEndpoint, assets),
+                          BuildCall(LinkMessage("RegisterServerWithVersion"), client, inEndpoint, projects),
+                          BuildCall(LinkMessage("RegisterServer"), client.name, inEndpoint, projects, client.headless,
+                                    client.headlessOnly, client.selflinkOnly),
+                      });
 }
 
 } // namespace NuvexaIF

@@ -217,6 +217,7 @@ TEST(LinkManagerRegistration, EachRefusalBringsTheNextMessageAndSuccessEndsTheCh
 {
     using tovikcore::serialization::FormatJSON;
     for (const size_t refusals : {0, 1, 2, 3}) {
+        const bool hasProject = refusals == 3;
         Mailbox<std::string> calls;
         const auto manager = toviktransport::SocketTransport::Create(1)->ServerStart();
         manager->Serve([&, count = size_t{0}](const auto& inSession, toviktransport::Message inMessage) mutable {
@@ -229,7 +230,8 @@ TEST(LinkManagerRegistration, EachRefusalBringsTheNextMessageAndSuccessEndsTheCh
         });
 
         const auto client = std::make_shared<RPCClient>(manager->GetAddress());
-        const NuvexaIF::VantrelManagerConnection connection(client, {"/s", 0}, u"Name");
+        const NuvexaIF::VantrelManagerConnection connection(client, {"/s", 0}, u"Name",
+                                                            tovikcore::File(hasProject ? "/p" : ""));
         // Each round trip lets one more step happen, if there is one.
         for (int step = 0; step < 4; ++step)
             client->SendRequest(BuildCall("Ping")).wait();
@@ -237,10 +239,15 @@ TEST(LinkManagerRegistration, EachRefusalBringsTheNextMessageAndSuccessEndsTheCh
         const std::string info =
             R"([{"appName":"","appVersion":"","headless":false,"headlessOnly":false,"name":"Name",)"
             R"("protoVersion":"1.0","selflinkOnly":false},{"address":"/s","port":0},)";
+        const std::string asset =
+            R"({"mProjectFile":"/p","mProjectFileSourceID":"00000000-0000-0000-0000-000000000000",)"
+            R"("mYondraAssetInfo":{"mAssetIdentifier":"","mProductionIdentifier":"","mProductionRevision":""}})";
+        const std::string assets = R"({"mOpenAssets":[)" + (hasProject ? asset : "") + "]}";
+        const std::string projects = hasProject ? R"({"projectlist":["/p"]})" : R"({"projectlist":[]})";
         std::vector<std::string> expected = {
-            "com.orvane.vantrel.RegisterServerWithVersionGeneric" + info + R"({"mOpenAssets":[]}])",
-            "com.orvane.vantrel.RegisterServerWithVersion" + info + R"({"projectlist":[]}])",
-            R"(com.orvane.vantrel.RegisterServer["Name",{"address":"/s","port":0},{"projectlist":[]},false,false,false])",
+            "com.orvane.vantrel.RegisterServerWithVersionGeneric" + info + assets + "]",
+            "com.orvane.vantrel.RegisterServerWithVersion" + info + projects + "]",
+            R"(com.orvane.vantrel.RegisterServer["Name",{"address":"/s","port":0},)" + projects + ",false,false,false]",
         };
         expected.resize(std::min(refusals + 1, expected.size()));
         EXPECT_EQ(calls.TakeAll(), expected);

@@ -56,7 +56,7 @@ protected:
     {
         const auto listener = toviktransport::SocketTransport::Create(2)->ServerStart();
         mAddress = listener->GetAddress();
-        mServer = std::make_unique<RPCServer>(listener, mRegistrar);
+        mServer = std::make_unique<RPCServer>(listener, mRegistrar, "Test");
     }
 
     static std::string Echo(RPCClient& ioClient, const std::string& inText)
@@ -94,6 +94,24 @@ TEST_F(RPCTest, OneConnectionsMessagesRunInOrderWhileAnotherIsBlocked)
 
     release.Put(true);
     blockedReply.wait();
+}
+
+TEST_F(RPCTest, ANotificationThatCannotBeDecodedIsDroppedAndTheConnectionGoesOn)
+{
+    using Arguments = std::pair<uint32_t, bool>;
+    Mailbox<Arguments> calls;
+    mRegistrar->RegisterNotificationHandler<uint32_t, bool>("Note", [&](uint32_t inNumber, bool inFlag) {
+        calls.Put({inNumber, inFlag});
+    });
+    Serve();
+    RPCClient client(mAddress);
+    for (const Call& call :
+         {BuildCall("Note", 4294967297, "true"s), BuildCall("Note", 2, "yes"s), BuildCall("Note", true, true),
+          BuildCall("Note", 3), BuildCall("Note", 4, true, true), BuildCall("Note", -1, false)})
+        client.SendNotification(call);
+
+    EXPECT_EQ(Echo(client, "still here"), "still here");
+    EXPECT_EQ(calls.TakeAll(), (std::vector<Arguments>{{1, true}, {4294967295, false}}));
 }
 
 TEST_F(RPCTest, ADescriptorArrivesWithItsOwnReply)

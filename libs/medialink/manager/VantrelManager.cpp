@@ -30,7 +30,7 @@ public:
             return toviktransport::TransportError::kNone;
         });
         mAddress = listener->GetAddress();
-        mServer.emplace(listener, mRegistrar);
+        mServer.emplace(listener, mRegistrar, "VantrelManager");
     }
 
     const std::string& GetAddress() const { return mAddress; }
