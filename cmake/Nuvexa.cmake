@@ -36,6 +36,12 @@ function(nuvexa_add_module name)
     target_link_libraries(${name} PUBLIC nuvexa_includes ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
+# The properties of every test.
+# GCC 12's leak checker guesses where a loaded library's thread-local storage lies, and crashes when it guesses wrong.
+set(NUVEXA_TEST_ENVIRONMENT
+    ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp
+    ENVIRONMENT_MODIFICATION ASAN_OPTIONS=string_append::intercept_tls_get_addr=0)
+
 # nuvexa_add_test(<label> [LINK <targets>] [NEEDS <targets>]): the current folder as the program <label>_tests.
 # NEEDS names what the tests load or start at run time. CTest runs each test in a process of its own.
 function(nuvexa_add_test label)
@@ -47,11 +53,8 @@ function(nuvexa_add_test label)
     if(arg_NEEDS)
         add_dependencies(${label}_tests ${arg_NEEDS})
     endif()
-    # GCC 12's leak checker guesses where a loaded library's thread-local storage lies, and crashes when it guesses wrong.
     gtest_discover_tests(${label}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        PROPERTIES LABELS ${label} TIMEOUT 300
-        ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp
-        ENVIRONMENT_MODIFICATION ASAN_OPTIONS=string_append::intercept_tls_get_addr=0)
+        PROPERTIES LABELS ${label} TIMEOUT 300 ${NUVEXA_TEST_ENVIRONMENT})
 endfunction()
 
 # nuvexa_add_benchmark(<name> SOURCES <files> [LINK <targets>] [NEEDS <targets>]): the program <name>_bench.

@@ -1,10 +1,7 @@
-// The time that one instruction takes in shaders of 100 to 10,000 of them. The aim is that it does not grow.
+// Whether the time of a translation grows linearly with the shader's length.
+#include "bench/support/Report.h"
 #include "shadertranslator/ShaderTranslator.h"
 #include "tests/shadertranslator/assembler/Assembler.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -19,33 +16,33 @@ nuvexatest::Tokens MakeShader(int inInstructions)
     return nuvexatest::Assemble(text);
 }
 
-double NanosecondsPerInstruction(const char* inProfile, int inInstructions)
+void Translate(const char* inProfile, const nuvexatest::Tokens& inTokens, int inTimes)
 {
     using namespace NuvexaIF::shader;
-    constexpr int kRuns = 15;
-    const nuvexatest::Tokens tokens = MakeShader(inInstructions);
-    auto best = std::chrono::duration<double, std::nano>::max();
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < inTimes; ++i) {
         const ShaderParseResult* result =
-            ParseShaderBytecode(inProfile, tokens.data(), tokens.size() * sizeof tokens[0]);
+            ParseShaderBytecode(inProfile, inTokens.data(), inTokens.size() * sizeof inTokens[0]);
         if (!result->errors.empty())
             std::exit(EXIT_FAILURE);
         FreeShaderParseResult(result);
-        best = std::min<decltype(best)>(best, std::chrono::steady_clock::now() - start);
     }
-    return best.count() / inInstructions;
 }
 
 } // namespace
 
 int main()
 {
+    using namespace nuvexatest;
+    constexpr int kRuns = 21, kShort = 100, kLong = 10'000;
+    const Tokens shortShader = MakeShader(kShort), longShader = MakeShader(kLong);
+
+    Report report;
     for (const char* profile : {"d3d", "glsl", "arb1"}) {
-        const double small = NanosecondsPerInstruction(profile, 100);
-        const double medium = NanosecondsPerInstruction(profile, 1'000);
-        const double large = NanosecondsPerInstruction(profile, 10'000);
-        std::printf("translator, %s: %.0f, %.0f and %.0f ns an instruction at 100, 1,000 and 10,000: ratio %.2f\n",
-                    profile, small, medium, large, large / small);
+        const Comparison times = Compare(
+            kRuns, [&](int) { Translate(profile, longShader, 1); },
+            [&](int) { Translate(profile, shortShader, kLong / kShort); });
+        report.AtMost(std::string("Translate 10,000 instructions to ") + profile + ", against 100 times 100",
+                      Ratio(times), 1.5);
     }
+    return report.GetExitCode();
 }
