@@ -9,6 +9,7 @@
 #include <boost/uuid/uuid_io.hpp>
 
 #include <bit>
+#include <random>
 
 namespace tovikcore {
 namespace {
@@ -35,6 +36,13 @@ Bytes Parse(std::string_view inText)
     }
 }
 
+std::mt19937 MakeRandomEngine()
+{
+    std::random_device entropy;
+    std::seed_seq seed{entropy(), entropy(), entropy(), entropy(), entropy(), entropy()};
+    return std::mt19937(seed);
+}
+
 } // namespace
 
 Guid::Guid(const PlatformGUID& inPlatform) : mBytes(std::bit_cast<Bytes>(SwapFields(inPlatform))) {}
@@ -43,9 +51,10 @@ Guid::Guid(std::string_view inText) : mBytes(Parse(inText)) {}
 
 Guid Guid::CreateUnique()
 {
-    thread_local boost::uuids::random_generator_mt19937 tGenerator;
+    // Unlike Boost's own generator it has no destructor, so a thread that ends has nothing of ours left to run.
+    thread_local std::mt19937 tRandom = MakeRandomEngine();
     Guid guid;
-    guid.mBytes = std::bit_cast<Bytes>(tGenerator());
+    guid.mBytes = std::bit_cast<Bytes>(boost::uuids::basic_random_generator<std::mt19937>(tRandom)());
     return guid;
 }
 
