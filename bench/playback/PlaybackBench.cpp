@@ -27,6 +27,7 @@ int ReadShownFrame(const TestPlayer& inPlayer)
 }
 
 struct Observation {
+    std::chrono::steady_clock::time_point time;
     uintmax_t soundBytes;
     int frame;
 };
@@ -36,10 +37,15 @@ double GetWorstOffset(const std::vector<Observation>& inObservations, const Path
 {
     const size_t soundStart = ReadFile(inSound).find_first_not_of('\0', inSilentBytes);
     double worst = 0;
-    for (const auto& [soundBytes, frame] : inObservations) {
-        // The block that was written last is the one being heard.
-        const double seconds =
-            (double(soundBytes) - double(soundStart)) / kSoundBytesPerSecond - kSoundBlockSeconds / 2;
+    const Observation* blockStart = &inObservations.front();
+    for (const Observation& observation : inObservations) {
+        // The block that was written last is taken to be heard from the moment that it appeared.
+        const auto& [time, soundBytes, frame] = observation;
+        if (soundBytes != blockStart->soundBytes)
+            blockStart = &observation;
+        const double blockEnd = (double(soundBytes) - double(soundStart)) / kSoundBytesPerSecond;
+        const double elapsed = std::chrono::duration<double>(time - blockStart->time).count();
+        const double seconds = blockEnd - std::max(kSoundBlockSeconds - elapsed, 0.0);
         const double offset = seconds * Film::kFramesPerSecond - (frame + 0.5);
         if (seconds > 0 && seconds * Film::kFramesPerSecond < Film::kFrameCount)
             worst = std::max(worst, std::abs(offset) - 0.5);
@@ -86,7 +92,8 @@ void Measure(Report& ioReport, const std::string& inJob, const Path& inFile, Dev
     player.notices.Await(kNXPlayStart);
     std::vector<Observation> observations;
     while (NXPlaying(player)) {
-        observations.push_back({std::filesystem::file_size(inSound), ReadShownFrame(player)});
+        observations.push_back(
+            {std::chrono::steady_clock::now(), std::filesystem::file_size(inSound), ReadShownFrame(player)});
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     NXPerformanceData performance{};
