@@ -16,15 +16,17 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// Starting the engine and the encoder is part of the job. The last words run while both still exist.
-void Export(const Film& inFilm, const std::function<void()>& inLastWords)
+// Starting the engine and the encoder is part of the job. The observer is called at every report of progress.
+void Export(const Film& inFilm, const std::function<void(float inProgress)>& inObserver)
 {
     const ExportingEngine engine;
     const ExportSource document(inFilm.GetDocument());
     ExportSession session(engine, document.MakeParams(), inFilm / "export.mp4");
-    if (session.Run() != kNXSuccess)
+    NXRunRenderSession(session.GetHandle());
+    for (float progress = 0; progress < 1;)
+        inObserver(progress = session.GetEvents().progress.Take());
+    if (session.GetEvents().ends.Take() != kNXSuccess)
         throw std::runtime_error("The export failed");
-    inLastWords();
 }
 
 void Transcode(const Film& inFilm)
@@ -35,10 +37,10 @@ void Transcode(const Film& inFilm)
                      Quote(inFilm / "transcode.mp4")));
 }
 
-void PrintProfile()
+void PrintProfile(const std::map<std::string, double>& inThreadSeconds)
 {
-    std::fputs("Processor time of one export, without the codecs' threads that have ended:\n", stderr);
-    for (const auto& [name, seconds] : GetThreadSeconds()) {
+    std::fputs("Processor time of one export, by thread:\n", stderr);
+    for (const auto& [name, seconds] : inThreadSeconds) {
         if (seconds >= 0.05)
             std::fprintf(stderr, "    %-32s %5.2f s\n", name.c_str(), seconds);
     }
@@ -50,17 +52,20 @@ int main()
 {
     const Film film;
     double peakMegabytes = 0;
-    Export(film, [&] {
-        peakMegabytes = GetUsage().peakMegabytes;
-        PrintProfile();
+    std::map<std::string, double> threadSeconds;
+    Export(film, [&](float) {
+        peakMegabytes = std::max(peakMegabytes, GetUsage().megabytes);
+        for (const auto& [name, seconds] : GetThreadSeconds())
+            threadSeconds[name] = std::max(threadSeconds[name], seconds);
     });
+    PrintProfile(threadSeconds);
     if (std::stoi(ProbeStream(film / "export.mp4", "v", "nb_frames")) != Film::kFrameCount)
         throw std::runtime_error("The export is not as long as the film");
 
     Report report;
     report.AtMost("Export a 20 s 1080p30 document, against ffmpeg's plain transcode",
                   Ratio(Compare(
-                      kRuns, [&](int) { Export(film, [] {}); }, [&](int) { Transcode(film); })),
+                      kRuns, [&](int) { Export(film, [](float) {}); }, [&](int) { Transcode(film); })),
                   1.4);
     report.AtMost("Peak memory of that export, host and encoder together", {peakMegabytes, " MB"}, 900);
     return report.GetExitCode();

@@ -105,7 +105,7 @@ void Measure(Report& ioReport, const std::string& inJob, const Path& inFile, Dev
     ioReport.AtMost(inJob + ": frames dropped or never seen", {static_cast<double>(dropped)}, 0);
     ioReport.AtMost(inJob + ": picture away from sound, in frames",
                     {GetWorstOffset(observations, inSound, silentBytes)}, 1);
-    ioReport.AtMost(inJob + ": peak memory", {GetUsage().peakMegabytes, " MB"}, 500);
+    ioReport.AtMost(inJob + ": peak memory", {GetPeakMegabytes(), " MB"}, 500);
     ioReport.Note(inJob + ": from bind to picture", {firstPicture, " ms"});
     ioReport.Note(inJob + ": from seek to picture", {seek, " ms"});
 }

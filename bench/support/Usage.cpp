@@ -1,8 +1,6 @@
 #include "bench/support/Usage.h"
 
-#include "tests/support/Folders.h"
-
-#include <unistd.h>
+#include "tests/support/Commands.h"
 
 #include <fstream>
 #include <vector>
@@ -12,13 +10,13 @@ namespace {
 
 using std::filesystem::directory_iterator;
 
-// Zero when the process has gone.
-double ReadStatus(const Path& inProcess, std::string_view inField)
+// Of a line such as "VmHWM: 1024 kB". Zero when the process has gone.
+double ReadMegabytes(const Path& inFile, std::string_view inField)
 {
-    std::ifstream status(inProcess / "status");
-    for (std::string line; std::getline(status, line);) {
+    std::ifstream file(inFile);
+    for (std::string line; std::getline(file, line);) {
         if (line.starts_with(inField))
-            return std::stod(line.substr(inField.size()));
+            return std::stod(line.substr(inField.size())) / 1024;
     }
     return 0;
 }
@@ -33,10 +31,8 @@ std::string ReadName(const Path& inTask)
 std::vector<Path> ListProcesses()
 {
     std::vector<Path> processes{"/proc/self"};
-    for (const Path& entry : directory_iterator("/proc")) {
-        if (ReadStatus(entry, "PPid:") == getpid())
-            processes.push_back(entry);
-    }
+    for (const pid_t child : ListChildren())
+        processes.push_back(Path("/proc") / std::to_string(child));
     return processes;
 }
 
@@ -44,14 +40,19 @@ std::vector<Path> ListProcesses()
 
 Usage GetUsage()
 {
-    constexpr double kKilobytesPerMegabyte = 1024;
     Usage usage;
     for (const Path& process : ListProcesses()) {
-        usage.megabytes += ReadStatus(process, "VmRSS:") / kKilobytesPerMegabyte;
-        usage.peakMegabytes += ReadStatus(process, "VmHWM:") / kKilobytesPerMegabyte;
+        usage.megabytes += ReadMegabytes(process / "status", "RssAnon:") +
+                           ReadMegabytes(process / "status", "RssFile:") +
+                           ReadMegabytes(process / "smaps_rollup", "Pss_Shmem:");
         usage.descriptors += std::distance(directory_iterator(process / "fd"), {});
     }
     return usage;
+}
+
+double GetPeakMegabytes()
+{
+    return ReadMegabytes("/proc/self/status", "VmHWM:");
 }
 
 std::map<std::string, double> GetThreadSeconds()

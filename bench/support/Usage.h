@@ -5,14 +5,16 @@
 
 namespace nuvexatest {
 
-// Summed over this process and its living children, such as the encoder. Memory that they share counts for each.
+// Summed over this process and its living children, such as the encoder.
 struct Usage {
-    double megabytes = 0; // Resident.
-    double peakMegabytes = 0;
+    double megabytes = 0; // Resident, with the frames that they share counted once.
     double descriptors = 0;
 };
 
 Usage GetUsage();
+
+// The most that this process alone has had resident.
+double GetPeakMegabytes();
 
 // Processor time of the living threads of the same processes, summed by "process/thread" without the threads' numbers.
 std::map<std::string, double> GetThreadSeconds();
