@@ -28,6 +28,7 @@ private:
             : converter(*inMedia.video, inOptions), reader(inMedia)
         {}
 
+        DecoderMemoryReturn memoryReturn;
         FrameConverter converter;
         FrameReader reader;
         // A frame that holds is handed out again for as long as somebody has it.

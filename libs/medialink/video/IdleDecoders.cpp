@@ -3,9 +3,11 @@
 #include "libs/core/Executor.h"
 #include "libs/core/Immortal.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <list>
 #include <mutex>
-#include <optional>
 
 namespace vantrel {
 namespace {
@@ -18,6 +20,8 @@ constexpr std::chrono::milliseconds kIdleLife = 2s;
 // In a crowd an idle decoder goes sooner, but never one that is still delivering frame after frame.
 constexpr size_t kCrowd = 12;
 constexpr std::chrono::milliseconds kIdleLifeInCrowd = 250ms;
+// Decoders that go within this time share one pass over the heaps.
+constexpr std::chrono::milliseconds kTrimDelay = 100ms;
 
 class IdleDecoders {
 public:
@@ -32,6 +36,16 @@ public:
         ScheduleSweepLocked();
     }
 
+    void ScheduleTrim()
+    {
+        if (mIsTrimScheduled.exchange(true))
+            return;
+        mTimer.PostAfter(kTrimDelay, [this] {
+            mIsTrimScheduled = false;
+            malloc_trim(0);
+        });
+    }
+
 private:
     struct Use {
         std::weak_ptr<DecoderHolder> holder;
@@ -42,9 +56,7 @@ private:
     {
         if (mIsSweepScheduled || mUses.size() <= kAlwaysKept)
             return;
-        if (!mTimer)
-            mTimer.emplace("Media link timer");
-        mIsSweepScheduled = mTimer->PostAfter(kIdleLifeInCrowd, [this] { Sweep(); });
+        mIsSweepScheduled = mTimer.PostAfter(kIdleLifeInCrowd, [this] { Sweep(); });
     }
 
     void Sweep()
@@ -67,15 +79,26 @@ private:
     std::mutex mMutex;
     std::list<Use> mUses; // newest first
     bool mIsSweepScheduled = false;
-    std::optional<tovikcore::Executor> mTimer;
+    std::atomic<bool> mIsTrimScheduled = false;
+    tovikcore::Executor mTimer{"Media link timer"};
 };
+
+IdleDecoders& GetIdleDecoders()
+{
+    static tovikcore::Immortal<IdleDecoders> decoders;
+    return *decoders;
+}
 
 } // namespace
 
 void NoteDecoderUse(const std::shared_ptr<DecoderHolder>& inHolder)
 {
-    static tovikcore::Immortal<IdleDecoders> decoders;
-    decoders->NoteUse(inHolder);
+    GetIdleDecoders().NoteUse(inHolder);
+}
+
+DecoderMemoryReturn::~DecoderMemoryReturn()
+{
+    GetIdleDecoders().ScheduleTrim();
 }
 
 } // namespace vantrel

@@ -18,4 +18,11 @@ protected:
 // last are asked to let go once they have been idle for a moment.
 void NoteDecoderUse(const std::shared_ptr<DecoderHolder>& inHolder);
 
+// A decoder's threads each allocate from a heap of their own, where the C library keeps what they free, so a film of
+// many clips would grow by a decoder for every heap. Declared ahead of a decoder, this has that memory given back to
+// the system soon after the decoder has gone.
+struct DecoderMemoryReturn {
+    ~DecoderMemoryReturn();
+};
+
 } // namespace vantrel
