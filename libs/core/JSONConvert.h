@@ -82,7 +82,7 @@ struct JSONConvert<bool> {
 template <>
 struct JSONConvert<std::string> {
     // Up to the first NUL.
-    static JSONValue ToJSON(const std::string& inText) { return UTF8String(inText.c_str()); }
+    static JSONValue ToJSON(const std::string& inText) { return UTF8String(inText, 0, inText.find('\0')); }
     static std::string FromJSON(const JSONValue& inValue) { return ReadStringValue(inValue); }
 };
 

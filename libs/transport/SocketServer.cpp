@@ -42,7 +42,7 @@ public:
             session->Close();
         boost::asio::post(mStrand, [self = shared_from_this()] {
             boost::system::error_code ignored;
-            self->mSocket.close(ignored);
+            std::ignore = self->mSocket.close(ignored);
         });
         return true;
     }

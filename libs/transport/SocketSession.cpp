@@ -32,11 +32,12 @@ void SocketSession::Start(MessageHandler inOnMessage, ClosedHandler inOnClosed)
 void SocketSession::WaitForInput()
 {
     mSocket.async_wait(Socket::wait_read, [self = shared_from_this()](boost::system::error_code inError) {
-        bool isOpen = false;
+        bool isOpen = !inError && !self->mClosed;
         try {
-            isOpen = !inError && !self->mClosed && self->Receive();
+            isOpen = isOpen && self->Receive();
         } catch (const std::exception&) {
             // The message was not acceptable, which ends this connection and no other.
+            isOpen = false;
         }
         isOpen ? self->WaitForInput() : self->Finish();
     });
@@ -127,7 +128,7 @@ void SocketSession::Finish()
 {
     Close();
     boost::system::error_code ignored;
-    mSocket.close(ignored);
+    std::ignore = mSocket.close(ignored);
     mIncoming = {};
     mOnMessage = nullptr;
     std::exchange(mOnClosed, nullptr)();

@@ -132,7 +132,9 @@ const BindingHeader* InitializeNuvexaIF(const NXHostInfo* inHost, HostCallback i
 
 void ShutDownNuvexa()
 {
-    if (gInitializationCount > 0 && --gInitializationCount == 0)
+    if (gInitializationCount == 0)
+        return;
+    if (--gInitializationCount == 0)
         StopEngine();
 }
 

@@ -22,7 +22,9 @@ public:
     {
         const auto peer = inAsker.GetSession();
         const std::lock_guard lock(mMutex);
-        return peer && mEntries.try_emplace(inID, peer.get(), inValue).second;
+        if (!peer)
+            return false;
+        return mEntries.try_emplace(inID, peer.get(), inValue).second;
     }
 
     std::optional<Value> Find(const tovikcore::Guid& inID) const

@@ -8,7 +8,7 @@ namespace fonttool {
 
 // Distances are in pixels from the pen, which stands on the baseline.
 struct GlyphImage {
-    uint8_t Coverage(int inX, int inY) const { return coverage[static_cast<size_t>(inY * width + inX)]; }
+    uint8_t Coverage(int inX, int inY) const { return coverage[inY * width + inX]; }
 
     char32_t code = 0;
     int width = 0;

@@ -40,7 +40,7 @@ void Stamp(const fonttool::GlyphImage& inGlyph, std::string& ioTexels)
             const int column = (kCellSide - inGlyph.advance) / 2 + inGlyph.left + x;
             const int row = kBaseline - inGlyph.top + y;
             if (column >= 0 && column < kCellSide && row >= 0 && row < kCellSide)
-                ioTexels[static_cast<size_t>(cell + row * kSide + column)] = static_cast<char>(inGlyph.Coverage(x, y));
+                ioTexels[cell + row * kSide + column] = static_cast<char>(inGlyph.Coverage(x, y));
         }
     }
 }

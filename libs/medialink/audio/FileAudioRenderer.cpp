@@ -67,7 +67,7 @@ void FileAudioRenderer::Enqueue(RenderCompletion inCompletion, const tovikcore::
 std::shared_ptr<processcoordination::BinaryReference> FileAudioRenderer::Render(RenderJob& ioJob, int64_t inFirstSample)
 {
     const int64_t channelCount = std::ssize(mFormat.channels);
-    const auto block = ioJob.AllocateBlock(mFormat.length * channelCount * sizeof(float));
+    auto block = ioJob.AllocateBlock(mFormat.length * channelCount * sizeof(float));
     const processcoordination::ScopedBinaryData samples(*block);
     std::fill_n(samples.Get<float>(), mFormat.length * channelCount, 0.0f);
 

@@ -39,7 +39,7 @@ Container::Container(const LocalFile& inFile) : mFile(inFile)
     tovikcore::CHandle<void, av_free> buffer(ffmpeg::Allocated(av_malloc(kIOBufferSize)));
     mIO.reset(ffmpeg::Allocated(avio_alloc_context(static_cast<uint8_t*>(buffer.get()), kIOBufferSize, 0, this,
                                                    ReadBytes, nullptr, SeekBytes)));
-    buffer.release();
+    std::ignore = buffer.release(); // The context has taken it over.
 
     AVDictionary* options = nullptr;
     const tovikcore::ScopeExit freeOptions([&] { av_dict_free(&options); });

@@ -35,7 +35,7 @@ std::vector<GLenum> GetTargets(QueryType inType)
 
 ComPtr<Query> Query::Create(const SharedContext& inContext, QueryType inType)
 {
-    const ComPtr<Query> query(new Query(inType));
+    ComPtr<Query> query(new Query(inType));
     inContext->MakeCurrent();
     for (const GLenum target : GetTargets(inType)) {
         GLint bits = 0;

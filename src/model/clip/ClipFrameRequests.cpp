@@ -88,7 +88,7 @@ void FinishRenderVideo(const Guid& inId, const Time64& inTime, std::shared_ptr<B
 
     // The frame is the host's only if the host has heard of it.
     if (NXCallbackManager::Instance().FinishPendingOperation(inId, result))
-        frame.release();
+        std::ignore = frame.release();
 }
 
 } // namespace

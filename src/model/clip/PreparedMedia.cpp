@@ -52,7 +52,7 @@ void RequestPreparedMedia(const PrepareMediaAsyncInfo& inInfo, const std::shared
 
 std::shared_ptr<NXStillFrame> CopyPreparedMedia(const NXFrameDescription& inDescription, const std::uint8_t* inPixels)
 {
-    const auto frame = inDescription.rowBytes > 0 ? NXStillFrame::Create(inDescription) : nullptr;
+    auto frame = inDescription.rowBytes > 0 ? NXStillFrame::Create(inDescription) : nullptr;
     if (!frame)
         return nullptr;
 

@@ -48,7 +48,7 @@ std::shared_ptr<NXStillFrame> MakeUprightFrame(const platform::Image& inImage, O
 {
     const int width = inOrientation.swapAxes ? inImage.height : inImage.width;
     const int height = inOrientation.swapAxes ? inImage.width : inImage.height;
-    const auto frame = NXStillFrame::Create(tovikmediatypes::VideoFrameLayout{.width = width, .height = height});
+    auto frame = NXStillFrame::Create(tovikmediatypes::VideoFrameLayout{.width = width, .height = height});
     if (!frame)
         return nullptr;
 
@@ -76,7 +76,7 @@ std::shared_ptr<NXStillFrame> Halve(const NXStillFrame& inFrame)
     const tovikmediatypes::VideoFrameHeader& full = inFrame.GetHeader();
     const int width = std::max(full.width / 2, 1);
     const int height = std::max(full.height / 2, 1);
-    const auto half = NXStillFrame::Create(tovikmediatypes::VideoFrameLayout{.width = width, .height = height});
+    auto half = NXStillFrame::Create(tovikmediatypes::VideoFrameLayout{.width = width, .height = height});
     if (!half)
         return nullptr;
 

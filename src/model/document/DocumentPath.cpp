@@ -31,7 +31,7 @@ tovikcore::File ResolvePath(std::string inPath, const tovikcore::File& inBase)
         return ToFile(path);
 
     const fs::path folder = inBase.IsEmpty() ? fs::current_path() : fs::absolute(inBase.UTF8Path()).parent_path();
-    const tovikcore::File resolved = ToFile(folder / path);
+    tovikcore::File resolved = ToFile(folder / path);
 
     // Stored documents may use "./b.png" or "a/x.mov" for a file below the working folder.
     if (inPath.size() > 1 && inPath[1] == '/' && !resolved.Exists()) {

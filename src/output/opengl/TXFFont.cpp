@@ -89,9 +89,7 @@ std::optional<CoverageImage> ReadImage(std::span<const uint8_t> inData, const Fi
 
 CoverageImage CoverageImage::Halved() const
 {
-    const auto at = [this](int32_t inX, int32_t inY) {
-        return texels[static_cast<size_t>(inY % height * width + inX % width)];
-    };
+    const auto at = [this](int32_t inX, int32_t inY) { return texels[inY % height * width + inX % width]; };
     CoverageImage half{std::max(width / 2, 1), std::max(height / 2, 1)};
     for (int32_t y = 0; y < half.height * 2; y += 2) {
         for (int32_t x = 0; x < half.width * 2; x += 2)
