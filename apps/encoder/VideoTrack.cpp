@@ -10,7 +10,8 @@ using namespace vantrel::ffmpeg;
 
 namespace {
 
-constexpr int kFramesInFlight = 6;
+// One each for decoding, drawing, converting and encoding. Every further one costs some 30 MB at 1080p.
+constexpr int kFramesInFlight = 4;
 constexpr int kMostCodecThreads = 16;
 constexpr int kLargestRateTerm = 1'000'000;
 constexpr int kLargestAspectTerm = 65535;

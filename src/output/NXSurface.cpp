@@ -10,6 +10,8 @@
 namespace NuvexaIF {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // One unit of work, on the thread that drives the device. What it throws costs only that unit.
 void DoWork(NXDevice& ioDevice, const tovikcore::Task& inWork)
 {
@@ -30,6 +32,19 @@ void DoWorkAndWait(NXDevice& ioDevice, const tovikcore::Task& inWork)
 }
 
 } // namespace
+
+struct NXSurface::QueuedDraws {
+    // A running average in which one slow draw, such as the one that compiles a shader, counts for little.
+    void NoteDelay(Clock::duration inDelay)
+    {
+        constexpr Clock::duration kLongest = std::chrono::milliseconds(50);
+        constexpr int kDrawsAveraged = 8;
+        delay = delay.load() + (std::min(inDelay, kLongest) - delay.load()) / kDrawsAveraged;
+    }
+
+    std::atomic<int> count = 0;
+    std::atomic<Clock::duration> delay{}; // only the render thread writes it
+};
 
 // Carries repaint requests from the window's event thread to the owner's callback, a burst of them as one.
 class NXSurface::RepaintRelay : public std::enable_shared_from_this<RepaintRelay> {
@@ -63,7 +78,7 @@ private:
 };
 
 NXSurface::NXSurface(NXDeviceKind inKind, const NXPlayerOptions* inOptions)
-    : mPendingDraws(std::make_shared<std::atomic<int>>(0)), mRepaintRelay(std::make_shared<RepaintRelay>()),
+    : mQueuedDraws(std::make_shared<QueuedDraws>()), mRepaintRelay(std::make_shared<RepaintRelay>()),
       mDevice(CreateOutputDevice(inKind, false, inOptions ? *inOptions : NXPlayerOptions{}))
 {
     WatchWindow(mDevice->GetDrawFrameParams());
@@ -128,13 +143,20 @@ bool NXSurface::RenderLayerTree(std::shared_ptr<NXLayerTransaction> inTransactio
         return filled;
     }
 
-    ++*mPendingDraws;
-    GetSurfaceRenderExecutor().Post([device, pendingDraws = mPendingDraws, transaction = std::move(inTransaction),
-                                     interpolator = std::move(inInterpolator)] {
-        if (--*pendingDraws == 0)
-            DoWork(*device, [&] { DrawLayerTree(*device, *transaction, interpolator, {}); });
+    ++mQueuedDraws->count;
+    GetSurfaceRenderExecutor().Post([device, queued = mQueuedDraws, start = Clock::now(),
+                                     transaction = std::move(inTransaction), interpolator = std::move(inInterpolator)] {
+        if (--queued->count > 0)
+            return;
+        DoWork(*device, [&] { DrawLayerTree(*device, *transaction, interpolator, {}); });
+        queued->NoteDelay(Clock::now() - start);
     });
     return false;
+}
+
+std::chrono::nanoseconds NXSurface::GetDrawDelay() const
+{
+    return mQueuedDraws->delay;
 }
 
 void NXSurface::SetReadbackBuffer(void* outBuffer, size_t inSize, size_t inRowBytes)

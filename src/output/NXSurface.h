@@ -2,6 +2,7 @@
 
 #include "output/NXDevice.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,8 @@ public:
     // the newest is drawn. Never throws for a failed draw.
     bool RenderLayerTree(std::shared_ptr<NXLayerTransaction> inTransaction,
                          std::shared_ptr<NXInterpolator> inInterpolator);
+    // How long after RenderLayerTree has returned its frame reaches the window, going by the last few.
+    std::chrono::nanoseconds GetDrawDelay() const;
     // Holds for every draw from now on; a null buffer ends that.
     void SetReadbackBuffer(void* outBuffer, size_t inSize, size_t inRowBytes);
 
@@ -52,13 +55,14 @@ public:
     bool IsDirect2DDevice() const;
 
 private:
+    struct QueuedDraws;
     class RepaintRelay;
 
     std::shared_ptr<NXDevice> GetDevice() const;
     void WatchWindow(const NXPlayerOptions& inOptions);
 
     // Shared with queued jobs, none of which holds the surface itself.
-    const std::shared_ptr<std::atomic<int>> mPendingDraws;
+    const std::shared_ptr<QueuedDraws> mQueuedDraws;
     const std::shared_ptr<RepaintRelay> mRepaintRelay;
 
     std::mutex mAttachMutex; // taken first; held while a device is replaced

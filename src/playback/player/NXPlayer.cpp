@@ -324,6 +324,11 @@ bool NXPlayer::DrawFrame(std::shared_ptr<NXLayerTransaction> inTransaction, cons
     return true;
 }
 
+std::chrono::nanoseconds NXPlayer::GetDrawDelay() const
+{
+    return mView->GetSurface().GetDrawDelay();
+}
+
 bool NXPlayer::IsAudioOnly() const
 {
     return mClipHasNoVideo || !HasView();

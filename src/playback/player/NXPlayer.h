@@ -64,6 +64,8 @@ public:
 
     // False when the frame belongs to an earlier binding or the player is busy: this never waits for the player mutex.
     bool DrawFrame(std::shared_ptr<NXLayerTransaction> inTransaction, const tovikcore::Guid& inBindingId);
+    // How long after DrawFrame the picture is seen.
+    std::chrono::nanoseconds GetDrawDelay() const;
 
     void NotifyIfReady(bool inForce) override;
     void NotifyBinding(NXStatusEnum inStatus) override;

@@ -338,7 +338,8 @@ bool NXSynchronizer::NextFrame(const Binding& inBinding, const tovikplayer::Vide
     ++mDisplayedFrames;
 
     profile.Stamp(kProfileRender);
-    const std::chrono::nanoseconds latency = profile.stamps[kProfileRender] - profile.stamps[kProfileNewFrame];
+    const std::chrono::nanoseconds latency =
+        profile.stamps[kProfileRender] - profile.stamps[kProfileNewFrame] + player->GetDrawDelay();
     video.SetOutputLatency(tovikmediatypes::Rescale(latency.count(), video.GetTimeScale(), std::nano::den));
 
     if (inBinding.engine->IsPlaying()) {
