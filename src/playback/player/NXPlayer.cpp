@@ -182,7 +182,7 @@ void NXPlayer::NotifyHost(NXStatusEnum inCode, const Time64& inTime)
 
 void NXPlayer::SendNotification(const HostCallback& inCallback, NXStatusEnum inCode, const Time64& inTime)
 {
-    if (!inCallback.function)
+    if (!inCallback.callback)
         return;
     _NXResult result{.status = inCode,
                      .objectKind = kNXObjectPlayer,
@@ -190,7 +190,7 @@ void NXPlayer::SendNotification(const HostCallback& inCallback, NXStatusEnum inC
                      .refcon = inCallback.refcon,
                      .time = inTime};
     tovikcore::RunAndContainErrors("NXPlayer",
-                                   [&] { mCallbackGate.Pass([&] { inCallback.function(&result, inCode); }); });
+                                   [&] { mCallbackGate.Pass([&] { inCallback.callback(&result, inCode); }); });
 }
 
 bool NXPlayer::Play(bool inLoop)

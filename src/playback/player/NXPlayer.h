@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CallbackGate.h"
+#include "engine/HostNotifier.h"
 #include "model/base/BoundPlayer.h"
 #include "playback/player/NXSynchronizer.h"
 
@@ -76,11 +77,6 @@ public:
     bool UsesSoftwareDevice() const override;
 
 private:
-    struct HostCallback {
-        NXResultCallback function = nullptr;
-        void* refcon = nullptr;
-    };
-
     // What a binding leaves behind. It is released after the player mutex, because a dying clip calls its player.
     struct EndedBinding {
         std::shared_ptr<NXBaseSequence> clip;
