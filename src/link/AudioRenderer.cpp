@@ -56,7 +56,7 @@ std::shared_ptr<vantrel::AudioRenderer> AudioRenderer::BeginRequest(const Respon
                                                                     const Guid& inRequest)
 {
     auto renderer = FindRenderer(inSession);
-    if (!renderer || mRequests.Add(inRequest, inResponder, inResponder))
+    if (!renderer || mRequests.Add(inRequest, inResponder, {inResponder, renderer}))
         return renderer;
     inResponder.SendSimpleOK();
     return nullptr;
@@ -82,21 +82,27 @@ void AudioRenderer::RenderAudioAtTime(const Responder& inResponder, const Guid& 
 
 void AudioRenderer::CancelAudioRender(const Guid& inSession, const Guid& inRequest)
 {
-    if (const auto renderer = FindRenderer(inSession)) {
+    if (FindRenderer(inSession))
+        CancelRequest(inRequest);
+}
+
+void AudioRenderer::CancelRequest(const Guid& inRequest)
+{
+    if (const auto request = mRequests.Find(inRequest)) {
         OnAudioRenderComplete(inRequest, nullptr, kResultCancelled);
-        renderer->CancelAudioRender(inRequest);
+        request->renderer->CancelAudioRender(inRequest);
     }
 }
 
 // A renderer has published its result by now, which makes a second error under the same Guid harmless.
 void AudioRenderer::OnAudioRenderComplete(const Guid& inRequest, std::shared_ptr<BinaryReference>, int inResult)
 {
-    const auto responder = mRequests.Take(inRequest);
-    if (!responder)
+    const auto request = mRequests.Take(inRequest);
+    if (!request)
         return;
     if (inResult != kResultSuccess)
         PutBinaryDataGenerationError(inRequest, inResult);
-    responder->SendSimpleOK();
+    request->responder.SendSimpleOK();
 }
 
 void AudioRenderer::DisposeAudioRenderingSession(const Guid& inSession)
@@ -106,12 +112,10 @@ void AudioRenderer::DisposeAudioRenderingSession(const Guid& inSession)
 
 void AudioRenderer::DropPeer(const toviktransport::Session& inPeer)
 {
-    const std::vector<Guid> requests = mRequests.List(&inPeer);
-    for (const Guid& session : mSessions.List(&inPeer)) {
-        for (const Guid& request : requests)
-            CancelAudioRender(session, request);
+    for (const Guid& request : mRequests.List(&inPeer))
+        CancelRequest(request);
+    for (const Guid& session : mSessions.List(&inPeer))
         DisposeAudioRenderingSession(session);
-    }
 }
 
 } // namespace NuvexaIF

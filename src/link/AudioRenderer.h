@@ -29,6 +29,11 @@ private:
     // Empty until the source has made the renderer.
     using AudioRenderingSession = tovikcore::SharedSlot<vantrel::AudioRenderer>;
 
+    struct PendingRequest {
+        Responder responder;
+        std::shared_ptr<vantrel::AudioRenderer> renderer; // Held, so that the request outlasts a disposed session.
+    };
+
     void OnRendererCreated(const Responder& inResponder, const tovikcore::Guid& inSource,
                            const tovikcore::Guid& inSession, vantrel::ConnectionStatus,
                            const std::shared_ptr<vantrel::AudioRenderer>& inRenderer);
@@ -37,11 +42,12 @@ private:
     std::shared_ptr<vantrel::AudioRenderer> BeginRequest(const Responder& inResponder, const tovikcore::Guid& inSession,
                                                          const tovikcore::Guid& inRequest);
     vantrel::RenderCompletion MakeCompletion();
+    void CancelRequest(const tovikcore::Guid& inRequest);
     void OnAudioRenderComplete(const tovikcore::Guid& inRequest, std::shared_ptr<processcoordination::BinaryReference>,
                                int inResult);
 
     PeerTable<std::shared_ptr<AudioRenderingSession>> mSessions;
-    PeerTable<Responder> mRequests;
+    PeerTable<PendingRequest> mRequests;
 };
 
 } // namespace NuvexaIF

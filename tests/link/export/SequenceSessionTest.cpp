@@ -84,7 +84,7 @@ TEST_F(SequenceSessionTest, SoundComesAtTheSequencesRateOnlyAndInConsecutiveBloc
     EXPECT_THAT(create(48000, stereo), testing::StartsWith("-1 No audio for source "));
     EXPECT_THAT(create(44100, ""), testing::StartsWith("-1 No audio for source "));
 
-    // All three are asked for at once. An odd sample is left out of the block size.
+    // All three are asked for at once, and outlast their session. An odd sample is left out of the block size.
     const std::string audio = create(44100, stereo);
     std::vector<std::future<tovikmarshal::Reply>> blocks;
     for (int i = 0; i < 3; ++i) {
@@ -92,6 +92,7 @@ TEST_F(SequenceSessionTest, SoundComesAtTheSequencesRateOnlyAndInConsecutiveBloc
         blocks.push_back(peer.Send("GetBinaryData", id));
         peer.Send("RenderAudio", audio + ',' + id);
     }
+    peer.Notify("DisposeAudioRenderingSession", audio);
     int position = 44100 / 4;
     for (auto& pending : blocks) {
         const tovikmarshal::Reply block = pending.get();
