@@ -36,7 +36,7 @@ typedef struct NXExportPresetList {
 } NXExportPresetList;
 NX_ASSERT_OFFSET(NXExportPresetList, presets, 8);
 
-// The texts are copied during the call. Keep both sources open until `created` has been called.
+// The texts are copied during the call, and the session keeps both sources alive from then on.
 typedef struct NXRenderSessionParams {
     NXSourceInfo sourceInfo; // Its identifier becomes the session's.
     uint8_t useWorkArea;     // Non-zero exports only the work area of `sourceInfo`.

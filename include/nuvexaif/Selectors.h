@@ -118,13 +118,15 @@ typedef enum NXSelector NX_32_BITS {
     kNXGetClipPixelProperties = 81,
     // a2: NXRect* in and out, which becomes the largest centred rectangle of the picture's shape.
     kNXFitClipToRect = 42,
-    // a2: _NXGUID* out for the operation, or null, callback: the XMP as UTF-8, on a media thread.
+    // a2: _NXGUID* out for the operation, or null, callback: the XMP as UTF-8, on a media thread
+    // or, for a sequence (which has none) and a clip without an open media file, during the call.
     kNXGetXMP = 32,
     // a2: const _NXGetFrameOptions*, a3: _NXGUID* out for the operation, or null,
     // callback: NXClipFrameData, on a media thread or, for a still or a sequence, during the call.
     kNXGetClipFrameData = 33,
     // a2: const NXRenderVideoRequest*, callback: on the sequence thread, with a video frame as its
-    // `object`, which the host frees. A sequence ignores this selector.
+    // `object`, which the host frees. A request that cannot be started fails during the call.
+    // A sequence ignores this selector.
     kNXRenderVideo = 34,
     // a2: const _NXGUID*, a request of kNXRenderVideo, whose callback then does not come.
     kNXCancelVideoRender = 35,
@@ -197,7 +199,8 @@ typedef enum NXSelector NX_32_BITS {
     kNXSetVolume = 43,
     // a2: non-zero shows the overlay of playback figures.
     kNXHeadsUpDisplay = 44,
-    // a2: const NXPlayerOptions*, of which the matte colour is noted.
+    // a2: const NXPlayerOptions*. Only traced: the matte colour that is drawn is that of the options
+    // given with kNXNewPlayer or kNXBindClipToPlayer.
     kNXUpdateMatteColors = 56,
     // a2: NXPerformanceData* in and out.
     kNXGetPerformanceData = 58,
@@ -211,22 +214,27 @@ typedef enum NXSelector NX_32_BITS {
     // ---- Export. The work of a session is done in order, on the render thread.
 
     // callback: kNXEncoderFormats, once the encoder has connected. Call it before any export.
-    // A failure to connect is sent to the engine callback.
+    // A failure to connect is sent to the engine callback. Once the list has arrived, a further call
+    // is not answered.
     kNXGetZorbFormatNames = 36,
-    // a2: const _NXGUID*, a format, callback: kNXEncoderPresets or kNXFailure.
+    // a2: const _NXGUID*, a format, callback: kNXEncoderPresets or kNXFailure, which for an unknown
+    // format comes during the call.
     kNXGetZorbPresets = 37,
     // a2: const NXRenderSessionParams*, a3: const NXRenderSessionCallbacks*, a5: their context.
-    // The session's handle arrives through the `created` callback.
+    // The session's handle arrives through the `created` callback; if no session can be made,
+    // `error` is called instead. Fails without an engine.
     kNXNewRenderSession = 45,
-    // a1: a session. Silences its callbacks and gives up the handle; a running job is not cancelled.
+    // a1: a session. Silences its callbacks and gives up the handle; a callback that is already under
+    // way is still made. A running job is not cancelled, but is given no more frames.
     kNXFreeRenderSession = 46,
-    // a1: a session. Starts the export.
+    // a1: a session. Starts the export, which ends with the `done` or the `error` callback.
     kNXRunRenderSession = 47,
     // a1: a session. Silences its callbacks and cancels its job; the handle must still be freed.
     kNXCancelRenderSession = 48,
     // a1: a session, a2: const NXPublishFrameParams*, a3: const NXStatusEnum*. Takes the frame over.
     kNXPublishRenderedFrame = 49,
-    // a1: a session of a sequence, a2: const Time64*, callback: NXRenderedFrameData.
+    // a1: a session of a sequence, a2: const Time64*, callback: NXRenderedFrameData or kNXFailure,
+    // on the render thread. Any other session, and a cancelled one, does not answer.
     kNXGetFrameDataForTest = 77,
 
     // ---- Accepted, traced, and otherwise without effect
