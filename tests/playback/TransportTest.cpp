@@ -270,6 +270,21 @@ TEST_F(TransportTest, ALoopStaysInsideItsRange)
     }
 }
 
+TEST_F(TransportTest, AScrubThatEndsAtTheEndDoesNotResumePlayback)
+{
+    const OpenedClip opened(MakeNumberedClip("30", 24, true));
+    TestPlayer player;
+    player.Bind(opened);
+    ASSERT_TRUE(NXPlay(player, true));
+    player.notices.Await(kNXPlayStart);
+    NXBeginScrub(player);
+    player.Seek({24, 30});
+    NXEndScrub(player);
+    EXPECT_TRUE(NXIsStopped(player) && !NXIsPaused(player));
+    EXPECT_EQ(player.notices.Await(kNXScrubStopped).time, (Time64{23, 30}));
+    EXPECT_TRUE(player.ShowsFrame(23));
+}
+
 TEST_F(TransportTest, ReportsHowPlaybackWent)
 {
     const OpenedClip opened(MakeNumberedClip("30000/1001", 240, true));

@@ -48,7 +48,7 @@ TEST_P(ViewOnDeviceTest, PostersAreUprightAndYieldToFrames)
         EXPECT_TRUE(player.window.Shows(160, 20, bottomUp ? kBlue : kRed));
         EXPECT_TRUE(player.window.Shows(160, 160, bottomUp ? kRed : kBlue));
     }
-    for (const auto& [rowBytes, height] : {std::pair{1 << 16, 1 << 16}, {-80, 9}, {8, 9}}) {
+    for (const auto& [rowBytes, height] : {std::pair{1 << 16, 1 << 16}, {-80, 9}, {8, 9}, {0, 9}}) {
         NXPosterFrameData record = poster.Describe(true);
         record.rowBytes = rowBytes;
         record.height = height;
@@ -153,6 +153,13 @@ TEST_F(ViewTest, FramesAreHeldWhileViewUpdatesAreOff)
     EXPECT_EQ(ReadPictureNumber(player.window.Read()), 0);
     NXEnablePlayerViewUpdates(player, true);
     EXPECT_TRUE(player.ShowsFrame(23));
+
+    // The same holds for a binding that begins while they are off.
+    NXEnablePlayerViewUpdates(player, false);
+    player.Bind(opened);
+    player.Seek({9, 30});
+    NXEnablePlayerViewUpdates(player, true);
+    EXPECT_TRUE(player.ShowsFrame(9));
 }
 
 } // namespace

@@ -39,7 +39,8 @@ std::shared_ptr<NXLayerTransaction> MakeOneLayerTransaction(const std::shared_pt
 std::vector<uint8_t> CopyPosterRows(const NXPosterFrameData& inPoster)
 {
     const int64_t size = int64_t{inPoster.rowBytes} * inPoster.height;
-    if (inPoster.rowBytes < 0 || inPoster.height < 0 || size > std::numeric_limits<int32_t>::max())
+    if (inPoster.width < 0 || inPoster.rowBytes < inPoster.width || inPoster.height < 0 ||
+        size > std::numeric_limits<int32_t>::max())
         throw std::length_error("the poster's size is not that of a picture");
 
     std::vector<uint8_t> rows(static_cast<size_t>(size));

@@ -47,9 +47,15 @@ void NXPlayer::Close()
 {
     mCallbackGate.Close();
 
-    EndedBinding ended;
-    const std::lock_guard lock(mMutex);
-    ended = EndBinding();
+    std::unique_lock lock(mMutex);
+    const EndedBinding ended = EndBinding();
+    lock.unlock();
+
+    // Another thread may hold the player for a moment longer, but the host may destroy its window at once.
+    if (mView) {
+        mView->EnableViewUpdates(false);
+        mView->GetSurface().ReleaseDevice();
+    }
 }
 
 bool NXPlayer::BindClipToPlayer(const std::shared_ptr<NXBaseSequence>& inClip, const NXPlayerOptions* inOptions,
@@ -76,6 +82,8 @@ bool NXPlayer::BindClipToPlayer(const std::shared_ptr<NXBaseSequence>& inClip, c
         }
         if (inClip) {
             mBindingCallback = {inCallback, inRefcon};
+            if (inOptions)
+                UpdateMatteColors();
             BeginBinding(inClip, position);
         }
         return true;
@@ -155,7 +163,7 @@ void NXPlayer::NotifyIfReady(bool inForce)
 
     NXStatusEnum status = kNXSuccess;
     try {
-        mSynchronizer->Initialize(clip, IsAudioOnly(), mBindingId);
+        mSynchronizer->Initialize(clip, *this, mBindingId);
         TOVIK_TRACE("NXPlayer", 6, "NXPlayer::NotifyIfReady: synchronizer initialized.");
     } catch (const std::exception& error) {
         TOVIK_TRACE("NXPlayer", 5, "NXPlayer::NotifyIfReady exception thrown: ", error.what());
@@ -272,11 +280,15 @@ void NXPlayer::GetPerformanceData(NXPerformanceData& ioData) const
 void NXPlayer::SetPlayerOutputOptions(const _NXOutputOptions* inBlock)
 {
     TOVIK_TRACE("NXPlayer", 6, "SetPlayerOutputOptions()");
-    ColorTableRef table = CopyColorTable(inBlock);
-    if (!table || !mView)
-        return;
-    const std::shared_ptr<NXBaseSequence> clip = GetClip();
-    mView->SetOutputOptions(std::move(table), clip ? clip->GetOutputOptions() : nullptr);
+    try {
+        ColorTableRef table = CopyColorTable(inBlock);
+        if (!table || !mView)
+            return;
+        const std::shared_ptr<NXBaseSequence> clip = GetClip();
+        mView->SetOutputOptions(std::move(table), clip ? clip->GetOutputOptions() : nullptr);
+    } catch (const std::exception&) {
+        TOVIK_TRACE("NXPlayer", 5, "SetPlayerOutputOptions: exception thrown");
+    }
 }
 
 void NXPlayer::UpdateInterpolator()
@@ -300,6 +312,13 @@ void NXPlayer::EnableViewUpdates(bool inEnabled)
 {
     if (mView)
         mView->EnableViewUpdates(inEnabled);
+    if (inEnabled)
+        mSynchronizer->EnableDisplayUpdates();
+}
+
+bool NXPlayer::AreViewUpdatesEnabled() const
+{
+    return !mView || mView->AreViewUpdatesEnabled();
 }
 
 void NXPlayer::SetPosterImage(const NXPosterFrameData* inPoster)

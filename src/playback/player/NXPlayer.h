@@ -29,7 +29,8 @@ public:
 
     const BindingHeader* GetHandle() const { return &mHandle; }
 
-    // The host has given up its handle. Waits for a callback that is running on another thread; none follows.
+    // The host has given up its handle. Waits for a callback that is running on another thread; none follows,
+    // and the window is not drawn into again.
     void Close();
 
     // A null clip unbinds, and null options keep those last given. The callback hears once how the binding ended.
@@ -60,6 +61,7 @@ public:
     // The matte that is drawn is the one that the device was given at binding.
     void UpdateMatteColors();
     void EnableViewUpdates(bool inEnabled);
+    bool AreViewUpdatesEnabled() const;
     void SetPosterImage(const NXPosterFrameData* inPoster);
     void UpdatePosterFrame();
 

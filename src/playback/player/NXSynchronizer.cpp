@@ -36,6 +36,7 @@ struct NXSynchronizer::Binding {
     std::shared_ptr<NXBaseSequence> clip;
     // As it was when the engine player was made: another player's binding changes the clip's.
     FrameReduction reduction;
+    bool audioOnly;
     EnginePlayer engine;
 };
 
@@ -54,6 +55,14 @@ Time64 ToTime(const tovikplayer::Player& inEngine, const PlayPosition& inPositio
     return {inPosition.sample, inEngine.GetMasterPlaybackStream()->GetTimeScale()};
 }
 
+// Answers the time that the event's notice carries.
+Time64 TraceEvent(const char* inName, const tovikplayer::Player& inEngine, const PlayPosition& inPosition)
+{
+    const Time64 time = ToTime(inEngine, inPosition);
+    TOVIK_TRACE("NXPlayer", 6, inName, ": ", time.numerator, "/", time.denominator);
+    return time;
+}
+
 bool IsUnderWay(const tovikplayer::Player& inEngine)
 {
     // In this order, since a pending start may turn into playing at any moment.
@@ -62,14 +71,15 @@ bool IsUnderWay(const tovikplayer::Player& inEngine)
 
 } // namespace
 
-void NXSynchronizer::Initialize(const std::shared_ptr<NXBaseSequence>& inClip, bool inAudioOnly,
+void NXSynchronizer::Initialize(const std::shared_ptr<NXBaseSequence>& inClip, const NXPlayer& inPlayer,
                                 const tovikcore::Guid& inBindingId)
 {
-    const EnginePlayer engine = inClip->CreatePlayer(inAudioOnly);
+    const bool audioOnly = inPlayer.IsAudioOnly();
+    const EnginePlayer engine = inClip->CreatePlayer(audioOnly);
     if (!engine)
         return;
     const FrameReduction reduction{inClip->GetDownsampleFactor(), inClip->IsHorizontalDownsampleOnly()};
-    const auto binding = std::make_shared<Binding>(inBindingId, inClip, reduction, engine);
+    const auto binding = std::make_shared<Binding>(inBindingId, inClip, reduction, audioOnly, engine);
     ConnectHandlers(binding);
 
     const std::lock_guard lock(mLock);
@@ -78,9 +88,14 @@ void NXSynchronizer::Initialize(const std::shared_ptr<NXBaseSequence>& inClip, b
     mOutPoint = inClip->GetDuration();
     engine->SetStartTime(0);
     engine->SetEndTime(LastSample(0, binding->SampleAtOrBefore(mOutPoint)));
-    engine->SetAlwaysDoFrameUpdates(!inAudioOnly);
-    engine->EnableDisplayCallbacks(!inAudioOnly);
+    engine->SetAlwaysDoFrameUpdates(!audioOnly);
     engine->Activate();
+    if (inPlayer.AreViewUpdatesEnabled()) {
+        engine->EnableDisplayCallbacks(!audioOnly);
+        TOVIK_TRACE("NXPlayer", 6, "NXSynchronizer::Initialize: ViewUpdates enabled");
+    } else {
+        TOVIK_TRACE("NXPlayer", 6, "NXSynchronizer::Initialize: ViewUpdates not enabled");
+    }
 }
 
 std::shared_ptr<NXSynchronizer::Binding> NXSynchronizer::Reset()
@@ -225,6 +240,14 @@ void NXSynchronizer::SetGain(float inGain)
         mBinding->engine->GetMasterPlaybackStream()->SetGain(inGain);
 }
 
+void NXSynchronizer::EnableDisplayUpdates()
+{
+    const std::lock_guard lock(mLock);
+    TOVIK_TRACE("NXPlayer", 6, "NXSynchronizer::EnableDisplayUpdates: (this, inEnabled): (", this, " ,1)");
+    if (mBinding)
+        mBinding->engine->EnableDisplayCallbacks(!mBinding->audioOnly);
+}
+
 Time64 NXSynchronizer::GetMeasuredFrameDuration() const
 {
     return {mFrameRateMeter.GetFrameDuration(), tovikmediatypes::kTicksPerSecond};
@@ -277,31 +300,24 @@ void NXSynchronizer::ConnectHandlers(const std::shared_ptr<Binding>& inBinding)
 
 void NXSynchronizer::OnPlayStarted(const EnginePlayer& inEngine, const PlayPosition& inPosition)
 {
-    const Time64 time = ToTime(*inEngine, inPosition);
-    TOVIK_TRACE("NXPlayer", 6, "kNXPlayStart: ", time.numerator, "/", time.denominator);
-    Notify(kNXPlayStart, time);
+    Notify(kNXPlayStart, TraceEvent("kNXPlayStart", *inEngine, inPosition));
 }
 
 void NXSynchronizer::OnPlayStopped(const EnginePlayer& inEngine, const PlayPosition& inPosition)
 {
-    const Time64 time = ToTime(*inEngine, inPosition);
-    TOVIK_TRACE("NXPlayer", 6, "kNXPlayStop: ", time.numerator, "/", time.denominator);
+    const Time64 time = TraceEvent("kNXPlayStop", *inEngine, inPosition);
     Notify(kNXNextFrame, time);
     Notify(kNXPlayStop, time);
 }
 
 void NXSynchronizer::OnScrubStarted(const EnginePlayer& inEngine, const PlayPosition& inPosition)
 {
-    const Time64 time = ToTime(*inEngine, inPosition);
-    TOVIK_TRACE("NXPlayer", 6, "kNXScrubStart: ", time.numerator, "/", time.denominator);
-    Notify(kNXScrubStart, time);
+    Notify(kNXScrubStart, TraceEvent("kNXScrubStart", *inEngine, inPosition));
 }
 
 void NXSynchronizer::OnScrubStopped(const EnginePlayer& inEngine, const PlayPosition& inPosition)
 {
-    const Time64 time = ToTime(*inEngine, inPosition);
-    TOVIK_TRACE("NXPlayer", 6, "kNXScrubStopped: ", time.numerator, "/", time.denominator);
-    Notify(kNXScrubStopped, time);
+    Notify(kNXScrubStopped, TraceEvent("kNXScrubStopped", *inEngine, inPosition));
 }
 
 void NXSynchronizer::OnError(const std::weak_ptr<Binding>& inBinding)
@@ -310,7 +326,8 @@ void NXSynchronizer::OnError(const std::weak_ptr<Binding>& inBinding)
     const std::lock_guard lock(mLock);
     if (!binding || binding != mBinding)
         return;
-    StopPlayback();
+    if (IsUnderWay(*binding->engine))
+        StopPlayback();
     // Queued behind the notices of the stop.
     tovikplayer::MainThread::CallFunction(
         WeakBind(&NXSynchronizer::Notify, weak_from_this(), kNXPlaybackError, GetPosition().position));
@@ -343,9 +360,7 @@ bool NXSynchronizer::NextFrame(const Binding& inBinding, const tovikplayer::Vide
     video.SetOutputLatency(tovikmediatypes::Rescale(latency.count(), video.GetTimeScale(), std::nano::den));
 
     if (inBinding.engine->IsPlaying()) {
-        const Time64 time = ToTime(*inBinding.engine, {.frame = inFrame.frameNumber});
-        TOVIK_TRACE("NXPlayer", 6, "kNXNextFrame: ", time.numerator, "/", time.denominator);
-        player->NotifyHost(kNXNextFrame, time);
+        player->NotifyHost(kNXNextFrame, TraceEvent("kNXNextFrame", *inBinding.engine, {.frame = inFrame.frameNumber}));
     }
     profile.Stamp(kProfileNotify);
     profile.Stamp(kProfileDone);

@@ -34,7 +34,7 @@ public:
     void SetPlayer(std::weak_ptr<NXPlayer> inPlayer) { mPlayer = std::move(inPlayer); }
 
     // Follows a Reset. The whole clip becomes the range.
-    void Initialize(const std::shared_ptr<NXBaseSequence>& inClip, bool inAudioOnly,
+    void Initialize(const std::shared_ptr<NXBaseSequence>& inClip, const NXPlayer& inPlayer,
                     const tovikcore::Guid& inBindingId);
     // Stops and gives up the binding. Notices that are on their way are still delivered.
     [[nodiscard]] std::shared_ptr<Binding> Reset();
@@ -59,6 +59,8 @@ public:
     bool IsStopped() const;
     bool IsPaused() const;
     void SetGain(float inGain);
+    // There is no opposite: frames are still held and counted while the view does not draw them.
+    void EnableDisplayUpdates();
 
     // Zero while there is no measurement.
     Time64 GetMeasuredFrameDuration() const;

@@ -3,6 +3,7 @@
 #include "engine/ColorTable.h"
 #include "output/NXSurface.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -27,6 +28,7 @@ public:
     void Redraw(bool inForcePoster = false);
     // While off, frames are held but nothing is drawn.
     void EnableViewUpdates(bool inEnabled);
+    bool AreViewUpdatesEnabled() const { return mViewUpdatesEnabled; }
 
     // The player's own table, applied after the look. It reaches new frames and new posters only.
     void SetOutputOptions(ColorTableRef inOutput, const ColorTableRef& inLook);
@@ -52,7 +54,7 @@ private:
     Picture mHeldFrame;
     ColorTableRef mOutputOptions;
     std::shared_ptr<NXInterpolator> mInterpolator;
-    bool mViewUpdatesEnabled = true;
+    std::atomic<bool> mViewUpdatesEnabled = true;
 };
 
 } // namespace NuvexaIF

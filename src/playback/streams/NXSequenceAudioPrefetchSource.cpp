@@ -4,8 +4,14 @@
 #include "playback/render/SequenceRenderSession.h"
 
 namespace NuvexaIF {
+namespace {
 
 using tovikplayer::AudioFrame;
+
+// The one track whose samples appear in the trace.
+constexpr int32_t kTracedTrack = 2;
+
+} // namespace
 
 NXSequenceAudioPrefetchSource::NXSequenceAudioPrefetchSource(std::shared_ptr<SequenceRenderSession> inSession,
                                                              int32_t inTrackIndex, size_t inChannelCount)
@@ -64,8 +70,16 @@ void NXSequenceAudioPrefetchSource::OnSpanRendered(const RenderSpanRequest& inRe
 {
     TOVIK_TRACE("NXAudio", 6, "FrameReady: ", inResult.mStartSample, " : ", mTrackIndex, ", ", inResult.mFrameIndex);
     UpdateFrame(inResult.mRequestId, [this](AudioFrame& ioFrame) {
+        if (mTrackIndex == kTracedTrack) {
+            const float* samples = ioFrame.mChannels.GetBuffers()[0];
+            TOVIK_TRACE("NXAudio", 6, "mChannels[0..5] ", samples[0], ", ", samples[1], ", ", samples[2], ", ",
+                        samples[3], ", ", samples[4], ", ", samples[5]);
+        }
         TOVIK_TRACE("NXAudio", 6, "FrameReady: set mDataReady ", mTrackIndex);
+        const bool wasReady = IsReady();
         FrameReady(ioFrame);
+        if (!wasReady && IsReady())
+            TOVIK_TRACE("NXAudio", 6, "SendSourceReadySignal ", mTrackIndex);
     });
 }
 

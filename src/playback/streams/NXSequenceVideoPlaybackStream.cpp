@@ -1,5 +1,6 @@
 #include "playback/streams/NXSequenceVideoPlaybackStream.h"
 
+#include "libs/core/Text.h"
 #include "libs/core/Trace.h"
 #include "model/layer/NXLayerTransaction.h"
 #include "model/sequence/NXSequence.h"
@@ -9,6 +10,22 @@
 #include "playback/streams/VideoSpans.h"
 
 namespace NuvexaIF {
+namespace {
+
+void TraceResult(const RenderSpanRequest& inResult)
+{
+    const auto describe = [&, &layer = inResult.mLayerProperties] {
+        return tovikcore::Concat("OnSingleVideoFrameRenderedSync: (ID, mFramesFound, mBinarydata) : (",
+                                 layer.mLayerName, ", ", int{inResult.mFramesFound}, ", ",
+                                 static_cast<const void*>(layer.mBinaryData.get()), ")");
+    };
+    if (inResult.mFramesFound)
+        TOVIK_TRACE("NXVideo", 6, describe());
+    else
+        TOVIK_TRACE("NXVideo", 7, describe());
+}
+
+} // namespace
 
 NXSequenceVideoPlaybackStream::NXSequenceVideoPlaybackStream(const std::shared_ptr<SequenceRenderSession>& inSession)
     : VideoPlaybackStream(inSession->GetSequence()->GetVideoFrameDurationRatio(),
@@ -43,9 +60,7 @@ void NXSequenceVideoPlaybackStream::RenderFrame(int64_t inFrame, RenderCompletio
 void NXSequenceVideoPlaybackStream::OnSingleVideoFrameRenderedSync(const RenderSpanRequest& inResult,
                                                                    NXRenderStatus inStatus)
 {
-    TOVIK_TRACE("NXVideo", 6, "OnSingleVideoFrameRenderedSync: (ID, mFramesFound, mBinarydata) : (",
-                inResult.mLayerProperties.mLayerName, ", ", int{inResult.mFramesFound}, ", ",
-                static_cast<const void*>(inResult.mLayerProperties.mBinaryData.get()), ")");
+    TraceResult(inResult);
 
     std::unique_lock lock(mPendingMutex);
     const auto found = mPendingFrames.find(inResult.mRequestId);

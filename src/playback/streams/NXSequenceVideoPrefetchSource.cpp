@@ -1,6 +1,7 @@
 #include "playback/streams/NXSequenceVideoPrefetchSource.h"
 
 #include "libs/core/Trace.h"
+#include "model/layer/NXLayerTransaction.h"
 #include "model/sequence/NXSequence.h"
 #include "playback/NXSequencePlayerPacket.h"
 #include "playback/render/SequenceRenderSession.h"
@@ -18,6 +19,22 @@ size_t GetRingSize(const tovikmediatypes::RatioTime& inFrameDuration)
     constexpr size_t kFewestFrames = 2;
     const int64_t framesPerSecond = inFrameDuration.denominator() / inFrameDuration.numerator();
     return std::max(static_cast<size_t>(static_cast<double>(framesPerSecond) * kPrefetchSeconds), kFewestFrames);
+}
+
+void TraceAddedLayer(const RenderSpanRequest& inResult, const NXLayerTransaction& inTransaction)
+{
+    constexpr char kSite[] = "NXSequenceVideoPrefetchSource::OnVideoFrameRendered";
+    const NXLayerProperties& layer = inResult.mLayerProperties;
+    const auto update = [&] { return inTransaction.FindLayerUpdate(layer.mLayerName); };
+
+    TOVIK_TRACE("NXVideo", 6, kSite, " (index, layer, mFramesFound): (", inResult.mFrameIndex, ", ", layer.mLayerName,
+                ", 1)");
+    if (layer.mBinaryData) {
+        TOVIK_TRACE("NXVideo", 6, kSite, "::add (layerPropertyUpdateRef,mBinaryData): (", update(), ", ",
+                    layer.mBinaryData, ")");
+    } else {
+        TOVIK_TRACE("NXVideo", 6, kSite, "::add layer(videoFrameDataRef,mLayerProperties): (", update(), ")");
+    }
 }
 
 } // namespace
@@ -79,11 +96,12 @@ void NXSequenceVideoPrefetchSource::CancelRender(const tovikcore::Guid& inReques
 
 void NXSequenceVideoPrefetchSource::OnVideoFrameRendered(const RenderSpanRequest& inResult, NXRenderStatus inStatus)
 {
-    TOVIK_TRACE("NXVideo", 6, "NXSequenceVideoPrefetchSource::OnVideoFrameRendered (index, layer, mFramesFound): (",
-                inResult.mFrameIndex, ", ", inResult.mLayerProperties.mLayerName, ", ", int{inResult.mFramesFound},
-                ")");
     UpdateFrame(inResult.mRequestId, [&](VideoFrame& ioFrame) {
-        if (AddResult(static_cast<NXSequencePlayerPacket&>(*ioFrame.mFrameData), *mSession, inResult, inStatus))
+        auto& packet = static_cast<NXSequencePlayerPacket&>(*ioFrame.mFrameData);
+        const bool done = AddResult(packet, *mSession, inResult, inStatus);
+        if (inResult.mFramesFound && inStatus != kNXRenderCancelled)
+            TraceAddedLayer(inResult, *packet.GetTransaction());
+        if (done)
             FrameReady(ioFrame);
     });
 }
