@@ -3,12 +3,14 @@
 #include "libs/audiodevice/AudioMixer.h"
 #include "libs/core/CHandle.h"
 #include "libs/core/Immortal.h"
+#include "libs/core/ScopeExit.h"
 #include "libs/core/Trace.h"
 
 #include <SDL.h>
 
 #include <array>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -122,14 +124,24 @@ private:
     std::jthread mThread;
 };
 
-} // namespace
-
-std::unique_ptr<AudioOutput> OpenAudioOutput(AudioMixer& ioMixer)
+// Null without a sound card.
+std::unique_ptr<AudioOutput> OpenSoundCard(AudioMixer& ioMixer)
 {
+    const tovikcore::ScopeExit cleanUp(SDL_TLSCleanup);
     if (auto soundCard = std::make_unique<SoundCardOutput>(ioMixer); soundCard->IsOpen())
         return soundCard;
 
     TOVIK_TRACE("AudioDevice", 5, "No sound card: a timer keeps time. ", SDL_GetError());
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<AudioOutput> OpenAudioOutput(AudioMixer& ioMixer)
+{
+    // SDL leaves storage behind on a thread that meets an error, and that of the caller's is not ours to clear.
+    if (auto soundCard = std::async(std::launch::async, OpenSoundCard, std::ref(ioMixer)).get())
+        return soundCard;
     return std::make_unique<TimerOutput>(ioMixer);
 }
 
