@@ -20,8 +20,9 @@ ComPtr<InputLayout> InputLayout::Create(const SharedContext& inContext, std::spa
         if (!location || !format || format->IsDepth())
             return nullptr;
         glEnableVertexArrayAttrib(layout->mName, *location);
-        glVertexArrayAttribFormat(layout->mName, *location, static_cast<GLint>(format->components), format->type,
-                                  GL_TRUE, element.byteOffset);
+        // OpenGL names the swizzle of a BGRA element in place of its size.
+        const GLint size = format->layout == GL_BGRA ? GL_BGRA : static_cast<GLint>(format->components);
+        glVertexArrayAttribFormat(layout->mName, *location, size, format->type, GL_TRUE, element.byteOffset);
         glVertexArrayAttribBinding(layout->mName, *location, 0);
         unfed &= ~(1u << *location);
     }

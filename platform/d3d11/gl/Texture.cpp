@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace d3d11 {
 namespace {
@@ -153,6 +154,15 @@ void Texture::CopyFrom(const Texture& inSource, const Box& inBox)
         return;
     const uint32_t rowPitch = PrepareMapping(0).rowPitch;
     inSource.Read(inBox, mFormat.layout, mMapped, rowPitch / mFormat.bytesPerTexel);
+    // OpenGL packs the stencil below the depth, Direct3D above it.
+    if (mFormat.format == DXGI_FORMAT_D24_UNORM_S8_UINT) {
+        for (size_t at = 0; at + sizeof(uint32_t) <= mMapped.size(); at += sizeof(uint32_t)) {
+            uint32_t word = 0;
+            std::memcpy(&word, mMapped.data() + at, sizeof word);
+            word = std::rotr(word, 8);
+            std::memcpy(mMapped.data() + at, &word, sizeof word);
+        }
+    }
 }
 
 void Texture::Read(const Box& inBox, GLenum inLayout, std::span<std::byte> outTexels, uint32_t inRowLength) const
