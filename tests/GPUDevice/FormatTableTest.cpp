@@ -333,5 +333,59 @@ TEST_F(FormatTable, UpdatesTakeEveryTexelSizeAtAnyPitch)
     }
 }
 
+// Two texels across and a second level of one: what each sampler reads where.
+TEST_F(FormatTable, SamplersFilterAndAddressAsDirect3DDoes)
+{
+    constexpr uint8_t kLevel0[] = {51, 102, 153, 204, 255, 255, 255, 255}, kLevel1[] = {0, 0, 0, 0};
+    const auto texture = mDevice->CreateTexture({.width = 2,
+                                                 .height = 1,
+                                                 .mipLevels = 2,
+                                                 .format = DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 .bindFlags = kBindShaderResource});
+    ASSERT_TRUE(texture);
+    mContext->UpdateSubresource(*texture, 0, {.right = 2}, kLevel0, sizeof kLevel0, 0);
+    mContext->UpdateSubresource(*texture, 1, {.right = 1}, kLevel1, sizeof kLevel1, 0);
+    const ComPtr<ID3D11ShaderResourceView> view =
+        mDevice->CreateShaderResourceView(texture, DXGI_FORMAT_R8G8B8A8_UNORM);
+    mContext->SetShaderResources(ShaderStage::kPixel, {&view, 1});
+    const Stage vertexShader =
+        MakeShader(ShaderStage::kVertex, "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n"
+                                         "void main() { gl_Position = vec4(0, 0, 0.5, 1); }\n");
+
+    constexpr std::array<float, 4> kFirst = {0.2f, 0.4f, 0.6f, 0.8f}, kSecond = {1, 1, 1, 1}, kNone = {0, 0, 0, 0};
+    constexpr std::array<float, 4> kBetween = {0.6f, 0.7f, 0.8f, 0.9f}, kHalfFirst = {0.1f, 0.2f, 0.3f, 0.4f};
+    const struct {
+        Filter filter;
+        AddressMode address;
+        float u, lod;
+        std::array<float, 4> expected;
+    } cases[] = {
+        {Filter::kMinMagMipPoint, AddressMode::kClamp, 0.45f, 0, kFirst},
+        {Filter::kMinPointMagLinearMipPoint, AddressMode::kClamp, 0.5f, 0, kBetween},
+        {Filter::kMinLinearMagMipPoint, AddressMode::kClamp, 0.45f, 0, kFirst},
+        {Filter::kMinMagLinearMipPoint, AddressMode::kClamp, 0.5f, 0, kBetween},
+        {Filter::kMinMagMipPoint, AddressMode::kClamp, 1.6f, 0, kSecond},
+        {Filter::kMinMagMipPoint, AddressMode::kWrap, 1.2f, 0, kFirst},
+        {Filter::kMinMagMipPoint, AddressMode::kMirror, 1.2f, 0, kSecond},
+        {Filter::kMinMagMipPoint, AddressMode::kBorder, 1.6f, 0, kNone},
+        {Filter::kMinMagLinearMipPoint, AddressMode::kClamp, 0.25f, 0.75f, kNone},
+        {Filter::kMinMagMipLinear, AddressMode::kClamp, 0.25f, 0.5f, kHalfFirst},
+        {Filter::kAnisotropic, AddressMode::kClamp, 0.5f, 0, kBetween},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "filter " << int(test.filter) << ", address " << int(test.address) << ", u "
+                                        << test.u << ", level " << test.lod);
+        const ComPtr<ID3D11SamplerState> sampler = mDevice->CreateSamplerState(
+            {.filter = test.filter, .address = {test.address, test.address, test.address}, .maxAnisotropy = 4});
+        mContext->SetSamplers(ShaderStage::kPixel, {&sampler, 1});
+        const Stage pixelShader = MakeShader(ShaderStage::kPixel, "layout(binding = 0) uniform sampler2D picture;\n"
+                                                                  "layout(location = 0) out vec4 color;\n"
+                                                                  "void main() { color = textureLod(picture, vec2(" +
+                                                                      std::to_string(test.u) + ", 0.5), " +
+                                                                      std::to_string(test.lod) + "); }\n");
+        EXPECT_THAT(DrawPoint(vertexShader, pixelShader, {}, {}), ColorNear(test.expected, 0.004f));
+    }
+}
+
 } // namespace
 } // namespace NuvexaIF
