@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace NuvexaIF {
 namespace {
 
@@ -45,6 +48,37 @@ TEST(OverlayFont, DrawsUprightInsideWhatItMeasures)
     EXPECT_EQ(corners[1][1], 0);
     EXPECT_GT(corners[0][0], corners[1][0]);
     EXPECT_GT(corners[0][1], 0);
+}
+
+// The Direct3D 11 device's font: 16 x 16 cells of 16 x 16 texels after the file's header, one cell for each code.
+TEST(OverlayFont, TheGridFontKeepsTheAccentsAboveItsCapitals)
+{
+    constexpr int kHeaderBytes = 128, kSide = 256, kCell = 16;
+    std::ifstream file(NUVEXA_DEFAULT_FONT, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_EQ(bytes.size(), size_t{kHeaderBytes + kSide * kSide});
+    // The first row of the code's cell with ink; the height of a cell for an empty one.
+    const auto topOfInk = [&](unsigned char inCode) {
+        for (int row = 0; row < kCell; ++row) {
+            for (int column = 0; column < kCell; ++column) {
+                const int y = inCode / 16 * kCell + row, x = inCode % 16 * kCell + column;
+                if (bytes[size_t{kHeaderBytes} + y * kSide + x] != 0)
+                    return row;
+            }
+        }
+        return kCell;
+    };
+
+    // Latin-1 capitals from 0xC0, each with the letter that it adds an accent to.
+    const std::string_view kBases = "AAAAAAxxEEEEIIIIxNOOOOOxxUUUUY";
+    for (size_t i = 0; i < kBases.size(); ++i) {
+        if (kBases[i] == 'x')
+            continue;
+        const auto accented = static_cast<unsigned char>(0xC0 + i);
+        EXPECT_LT(topOfInk(accented), topOfInk(kBases[i])) << "code " << int(accented);
+    }
+    for (const unsigned char code : std::string_view("gjpqy|\xE7\xFD\xFE"))
+        EXPECT_LT(topOfInk(code), kCell) << "code " << int(code);
 }
 
 } // namespace

@@ -3,15 +3,16 @@
 #include "tools/font/FontMain.h"
 #include "tools/font/GlyphRasterizer.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace {
 
 constexpr int kCellsPerRow = 16;
 constexpr int kCellSide = 16;
 constexpr int kSide = kCellsPerRow * kCellSide;
-constexpr int kPixelSize = 14;
-constexpr int kBaseline = 12;
+constexpr int kLargestPixelSize = 14;
 
 struct DDSHeader {
     std::array<char, 4> magic = {'D', 'D', 'S', ' '};
@@ -30,32 +31,49 @@ struct DDSHeader {
 };
 static_assert(sizeof(DDSHeader) == 128);
 
-// Centres the glyph's advance in its cell, and cuts off what does not fit.
-void Stamp(const fonttool::GlyphImage& inGlyph, std::string& ioTexels)
+// Centres the glyph's advance in its cell, with the baseline that many rows from its top, and cuts off what does not
+// fit.
+void Stamp(const fonttool::GlyphImage& inGlyph, int inBaseline, std::string& ioTexels)
 {
     const int code = static_cast<int>(inGlyph.code);
     const int cell = code / kCellsPerRow * kCellSide * kSide + code % kCellsPerRow * kCellSide;
     for (int y = 0; y < inGlyph.height; ++y) {
         for (int x = 0; x < inGlyph.width; ++x) {
             const int column = (kCellSide - inGlyph.advance) / 2 + inGlyph.left + x;
-            const int row = kBaseline - inGlyph.top + y;
+            const int row = inBaseline - inGlyph.top + y;
             if (column >= 0 && column < kCellSide && row >= 0 && row < kCellSide)
                 ioTexels[cell + row * kSide + column] = static_cast<char>(inGlyph.Coverage(x, y));
         }
     }
 }
 
-std::string MakeFont(const std::string& inFontFile)
+std::vector<fonttool::GlyphImage> RasterizeCodes(const std::string& inFontFile, int inPixelSize)
 {
-    std::string texels(kSide * kSide, '\0');
+    std::vector<fonttool::GlyphImage> glyphs;
     for (const auto& [first, last] : {std::pair(U' ', U'~'), std::pair(U'\xA1', U'\xFF')}) {
-        for (const auto& glyph : fonttool::RasterizeGlyphs(inFontFile, kPixelSize, first, last))
-            Stamp(glyph, texels);
+        for (auto& glyph : fonttool::RasterizeGlyphs(inFontFile, inPixelSize, first, last))
+            glyphs.push_back(std::move(glyph));
     }
-    const DDSHeader header;
-    return std::string(reinterpret_cast<const char*>(&header), sizeof header) + texels;
+    return glyphs;
 }
 
+std::string MakeFont(const std::string& inFontFile)
+{
+    // The largest size at which the accents of capitals and the tails of descenders share the height of a cell.
+    for (int size = kLargestPixelSize; size > 0; --size) {
+        const std::vector<fonttool::GlyphImage> glyphs = RasterizeCodes(inFontFile, size);
+        const int ascent = std::ranges::max(glyphs, {}, &fonttool::GlyphImage::top).top;
+        const auto below = [](const fonttool::GlyphImage& inGlyph) { return inGlyph.height - inGlyph.top; };
+        if (ascent + below(std::ranges::max(glyphs, {}, below)) > kCellSide)
+            continue;
+        std::string texels(kSide * kSide, '\0');
+        for (const auto& glyph : glyphs)
+            Stamp(glyph, ascent, texels);
+        const DDSHeader header;
+        return std::string(reinterpret_cast<const char*>(&header), sizeof header) + texels;
+    }
+    throw std::runtime_error("The glyphs do not fit into their cells");
+}
 } // namespace
 
 int main(int argc, char** argv)
