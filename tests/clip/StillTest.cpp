@@ -110,7 +110,9 @@ TEST(ExifOrientation, IsZeroForAnythingUnsound)
 TEST_F(ClipStill, LosslessFormatsKeepEveryByte)
 {
     const std::pair<std::string, std::string> kFiles[] = {
-        {"rgba.png", "rgba"}, {"palette.png", "pal8"}, {"grey.png", "ya8"}, {"rgb.tif", "rgb24"}, {"rgba.tif", "rgba"}};
+        {"rgba.png", "rgba"},    {"palette.png", "pal8"},  {"grey.png", "ya8"},          {"rgb.tif", "rgb24"},
+        {"rgba.tif", "rgba"},    {"deep.png", "rgba64be"}, {"deepgrey.png", "gray16be"}, {"grey.tif", "gray"},
+        {"deep.tif", "rgb48le"}, {"mono.tif", "monob"}};
     for (const auto& [name, format] : kFiles) {
         SCOPED_TRACE(name);
         const Path path =
