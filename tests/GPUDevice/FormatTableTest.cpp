@@ -159,7 +159,8 @@ protected:
     // Draws one point into a 1 x 1 float target and answers its colour. The vertex holds at most one element, the
     // colour.
     std::array<float, 4> DrawPoint(const Stage& inVertexShader, const Stage& inPixelShader,
-                                   std::span<const InputElementDesc> inElements, std::span<const uint8_t> inVertex)
+                                   std::span<const InputElementDesc> inElements, std::span<const uint8_t> inVertex,
+                                   const ComPtr<ID3D11DepthStencilView>& inDepth = nullptr)
     {
         const auto target = MakeTexture(DXGI_FORMAT_R32G32B32A32_FLOAT, kBindRenderTarget, Usage::kDefault, 1, 1);
         const ComPtr<ID3D11RenderTargetView> view = mDevice->CreateRenderTargetView(target);
@@ -173,7 +174,7 @@ protected:
         mContext->UpdateSubresource(*buffer, 0, {.right = 16}, vertex.data(), 0, 0);
 
         mContext->ClearRenderTargetView(*view, {-1, -1, -1, -1});
-        mContext->OMSetRenderTargets({&view, 1}, nullptr);
+        mContext->OMSetRenderTargets({&view, 1}, inDepth);
         mContext->RSSetViewport({0, 0, 1, 1});
         mContext->IASetInputLayout(layout);
         mContext->IASetVertexBuffer(buffer, 16);
@@ -384,6 +385,76 @@ TEST_F(FormatTable, SamplersFilterAndAddressAsDirect3DDoes)
                                                                       std::to_string(test.u) + ", 0.5), " +
                                                                       std::to_string(test.lod) + "); }\n");
         EXPECT_THAT(DrawPoint(vertexShader, pixelShader, {}, {}), ColorNear(test.expected, 0.004f));
+    }
+}
+
+// A point at each of three depths against a stored 0.5, and a stencil operation on a value, both read back.
+TEST_F(FormatTable, DepthAndStencilStatesCompareAndCountAsDirect3DDoes)
+{
+    const auto depthTexture = MakeTexture(DXGI_FORMAT_D24_UNORM_S8_UINT, kBindDepthStencil, Usage::kDefault, 1, 1);
+    const auto depthView = mDevice->CreateDepthStencilView(depthTexture, DXGI_FORMAT_D24_UNORM_S8_UINT);
+    ASSERT_TRUE(depthView);
+    const Stage pixelShader = MakeShader(ShaderStage::kPixel, "layout(location = 0) out vec4 color;\n"
+                                                              "void main() { color = vec4(1); }\n");
+    const auto pointAt = [&](float inDepth) {
+        return MakeShader(ShaderStage::kVertex, "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n"
+                                                "void main() { gl_Position = vec4(0, 0, " +
+                                                    std::to_string(inDepth) + ", 1); }\n");
+    };
+    const Stage points[] = {pointAt(0.25f), pointAt(0.5f), pointAt(0.75f)};
+    const auto drawn = [&](const DepthStencilDesc& inDesc, uint8_t inReference, const Stage& inPoint) {
+        mContext->OMSetDepthStencilState(mDevice->CreateDepthStencilState(inDesc), inReference);
+        const bool wrote = DrawPoint(inPoint, pixelShader, {}, {}, depthView)[0] == 1;
+        mContext->OMSetDepthStencilState(nullptr, 0);
+        return wrote;
+    };
+
+    // Whether each point passes, nearest first.
+    const std::pair<Comparison, std::array<bool, 3>> kComparisons[] = {
+        {Comparison::kNever, {false, false, false}},      {Comparison::kLess, {true, false, false}},
+        {Comparison::kEqual, {false, true, false}},       {Comparison::kLessEqual, {true, true, false}},
+        {Comparison::kGreater, {false, false, true}},     {Comparison::kNotEqual, {true, false, true}},
+        {Comparison::kGreaterEqual, {false, true, true}}, {Comparison::kAlways, {true, true, true}},
+    };
+    for (const auto& [comparison, passes] : kComparisons) {
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "comparison " << int(comparison) << ", point " << i);
+            mContext->ClearDepthStencilView(*depthView, 0.5f, uint8_t{0x15});
+            EXPECT_EQ(drawn({.depthWrite = false, .depthFunc = comparison}, 0, points[i]), passes[i]) << "depth";
+            // The stencil compares the reference with what is stored, through the read mask.
+            const uint8_t reference = std::array{0x04, 0x05, 0x06}[i];
+            EXPECT_EQ(
+                drawn({.depthEnable = false, .stencilEnable = true, .stencilReadMask = 0x0F, .stencilFunc = comparison},
+                      reference, points[1]),
+                passes[i])
+                << "stencil";
+        }
+    }
+
+    const struct {
+        StencilOp op;
+        uint8_t before, after;
+    } kOperations[] = {
+        {StencilOp::kKeep, 0x5A, 0x5A},    {StencilOp::kZero, 0x5A, 0x00},    {StencilOp::kReplace, 0x5A, 0x3C},
+        {StencilOp::kIncrSat, 0xFF, 0xFF}, {StencilOp::kDecrSat, 0x00, 0x00}, {StencilOp::kInvert, 0x5A, 0xA5},
+        {StencilOp::kIncr, 0xFF, 0x00},    {StencilOp::kDecr, 0x00, 0xFF},    {StencilOp::kIncrSat, 0x5A, 0x5B},
+    };
+    // Each operation in each of the three places, with the write mask keeping the top bit.
+    for (const auto& test : kOperations) {
+        for (int place = 0; place < 3; ++place) {
+            SCOPED_TRACE(testing::Message()
+                         << "operation " << int(test.op) << " from " << int(test.before) << ", place " << place);
+            mContext->ClearDepthStencilView(*depthView, 0.5f, test.before);
+            DepthStencilDesc desc = {.depthWrite = false, .stencilEnable = true, .stencilWriteMask = 0x7F};
+            // Fails the stencil, fails the depth, or passes both.
+            if (place == 0)
+                desc.stencilFunc = Comparison::kNever;
+            (place == 0 ? desc.stencilFailOp : place == 1 ? desc.stencilDepthFailOp : desc.stencilPassOp) = test.op;
+            drawn(desc, 0x3C, points[place == 1 ? 2 : 0]);
+            const auto stored = ReadBack(depthTexture, DXGI_FORMAT_D24_UNORM_S8_UINT, 4, 1, 1);
+            ASSERT_EQ(stored.size(), 4u);
+            EXPECT_EQ(stored[3], (test.after & 0x7F) | (test.before & 0x80));
+        }
     }
 }
 
