@@ -148,9 +148,12 @@ protected:
         ComPtr<ID3D11Shader> shader;
     };
 
+    // A vertex shader has its outputs declared, as separate stages must.
     Stage MakeShader(ShaderStage inStage, const std::string& inSource, uint32_t inInputs = 0)
     {
-        Stage made{EncodeShaderBytecode({inStage, inInputs, "#version 450\n" + inSource}), nullptr};
+        const std::string outputs =
+            inStage == ShaderStage::kVertex ? "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n" : "";
+        Stage made{EncodeShaderBytecode({inStage, inInputs, "#version 450\n" + outputs + inSource}), nullptr};
         made.shader = mDevice->CreateShader(inStage, made.bytecode);
         EXPECT_TRUE(made.shader) << inSource;
         return made;
@@ -203,7 +206,7 @@ std::array<float, 4> Sampled(const FormatCase& inCase)
     return value;
 }
 
-// Eight sRGB bits step by up to 0.006 near 1.
+// Every channel within the tolerance. Eight sRGB bits step by up to 0.006 near 1.
 MATCHER_P2(ColorNear, expected, tolerance, "")
 {
     for (size_t i = 0; i < 4; ++i) {
@@ -215,9 +218,7 @@ MATCHER_P2(ColorNear, expected, tolerance, "")
 
 TEST_F(FormatTable, ClearsStoreEachFormatsOwnBytesAndShadersReadThemAsDirect3DDoes)
 {
-    const Stage vertexShader =
-        MakeShader(ShaderStage::kVertex, "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n"
-                                         "void main() { gl_Position = vec4(0, 0, 0.5, 1); gl_PointSize = 1; }\n");
+    const Stage vertexShader = MakeShader(ShaderStage::kVertex, "void main() { gl_Position = vec4(0, 0, 0.5, 1); }\n");
     const Stage pixelShader = MakeShader(ShaderStage::kPixel, "layout(binding = 0) uniform sampler2D picture;\n"
                                                               "layout(location = 0) out vec4 color;\n"
                                                               "void main() { color = texture(picture, vec2(0.5)); }\n");
@@ -260,7 +261,6 @@ TEST_F(FormatTable, ClearsStoreEachFormatsOwnBytesAndShadersReadThemAsDirect3DDo
 TEST_F(FormatTable, VertexElementsReachTheShaderAsDirect3DReadsThem)
 {
     const Stage vertexShader = MakeShader(ShaderStage::kVertex,
-                                          "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n"
                                           "layout(location = 3) in vec4 vertexColor;\n"
                                           "layout(location = 0) out vec4 color;\n"
                                           "void main() { gl_Position = vec4(0, 0, 0.5, 1); color = vertexColor; }\n",
@@ -349,9 +349,7 @@ TEST_F(FormatTable, SamplersFilterAndAddressAsDirect3DDoes)
     const ComPtr<ID3D11ShaderResourceView> view =
         mDevice->CreateShaderResourceView(texture, DXGI_FORMAT_R8G8B8A8_UNORM);
     mContext->SetShaderResources(ShaderStage::kPixel, {&view, 1});
-    const Stage vertexShader =
-        MakeShader(ShaderStage::kVertex, "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n"
-                                         "void main() { gl_Position = vec4(0, 0, 0.5, 1); }\n");
+    const Stage vertexShader = MakeShader(ShaderStage::kVertex, "void main() { gl_Position = vec4(0, 0, 0.5, 1); }\n");
 
     constexpr std::array<float, 4> kFirst = {0.2f, 0.4f, 0.6f, 0.8f}, kSecond = {1, 1, 1, 1}, kNone = {0, 0, 0, 0};
     constexpr std::array<float, 4> kBetween = {0.6f, 0.7f, 0.8f, 0.9f}, kHalfFirst = {0.1f, 0.2f, 0.3f, 0.4f};
@@ -397,9 +395,8 @@ TEST_F(FormatTable, DepthAndStencilStatesCompareAndCountAsDirect3DDoes)
     const Stage pixelShader = MakeShader(ShaderStage::kPixel, "layout(location = 0) out vec4 color;\n"
                                                               "void main() { color = vec4(1); }\n");
     const auto pointAt = [&](float inDepth) {
-        return MakeShader(ShaderStage::kVertex, "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };\n"
-                                                "void main() { gl_Position = vec4(0, 0, " +
-                                                    std::to_string(inDepth) + ", 1); }\n");
+        return MakeShader(ShaderStage::kVertex,
+                          "void main() { gl_Position = vec4(0, 0, " + std::to_string(inDepth) + ", 1); }\n");
     };
     const Stage points[] = {pointAt(0.25f), pointAt(0.5f), pointAt(0.75f)};
     const auto drawn = [&](const DepthStencilDesc& inDesc, uint8_t inReference, const Stage& inPoint) {
