@@ -1,8 +1,10 @@
 #include "apps/encoder/OutputFile.h"
 
 #include "apps/encoder/JobFailure.h"
+#include "libs/core/FileDescriptor.h"
 #include "libs/core/ScopeExit.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +23,15 @@ void CheckWrite(int inResult)
     char reason[AV_ERROR_MAX_STRING_SIZE];
     throw JobFailure(isFull ? JobState::kDiskFull : JobState::kCannotWrite,
                      av_make_error_string(reason, sizeof reason, inResult));
+}
+
+// A renamed file whose contents are still only in memory can come back from a crash empty, in place of the export that
+// it replaced; and some file systems report a failed write only here.
+void SyncToDisk(const std::string& inPath)
+{
+    const tovikcore::FileDescriptor file(::open(inPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file || ::fsync(file.Get()) != 0)
+        CheckWrite(AVERROR(errno));
 }
 
 // Calls one of FFmpeg's functions that take a dictionary of options.
@@ -102,6 +113,7 @@ void OutputFile::Finish()
 {
     CheckWrite(av_write_trailer(mContainer.get()));
     CheckWrite(avio_closep(&mContainer->pb));
+    SyncToDisk(mTemporaryPath);
 }
 
 void OutputFile::Commit()

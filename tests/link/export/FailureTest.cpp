@@ -1,3 +1,4 @@
+#include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
 #include "tests/link/export/HostFrames.h"
 #include "tests/support/Commands.h"
@@ -153,6 +154,32 @@ TEST(ExportFailure, WithoutALinkServerOrASensibleDescriptionTheCodeIs20)
         nullptr, nullptr,
         [](NXStatusEnum, BindingHeader*, void*) { ADD_FAILURE() << "There is no session to hand over"; });
     EXPECT_EQ(errors.Take(), kNXExportFailed);
+}
+
+// The encoder inherits the host's environment, and with it a library that breaks its flushes to the disk.
+ExportingEngine StartEncoderWithBrokenDisk()
+{
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("LD_PRELOAD", (BuildFolder() / "lib/libfailingsync.so").c_str(), true);
+    setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), true);
+    const tovikcore::ScopeExit restore([&] {
+        unsetenv("LD_PRELOAD");
+        setenv("ASAN_OPTIONS", asan.c_str(), true);
+    });
+    return ExportingEngine();
+}
+
+TEST(ExportFailure, AFileThatCannotBeFlushedToTheDiskFailsAndKeepsTheEarlierExport)
+{
+    const TemporaryFolder folder;
+    WriteFile(folder / "film.mp4", "an earlier export");
+    const ExportingEngine engine = StartEncoderWithBrokenDisk();
+    ExportSession session(engine, MakeHostFedParams(kFrameCount), folder / "film.mp4");
+    NXRunRenderSession(session.GetHandle());
+    PublishFrames(session, kFrameCount);
+    EXPECT_EQ(session.AwaitEnd(), kNXExportOutputError);
+    EXPECT_THAT(ListFolder(folder.GetPath()), ElementsAre("film.mp4"));
+    EXPECT_EQ(ReadFile(folder / "film.mp4"), "an earlier export");
 }
 
 TEST(ExportFailure, ShuttingDownHalfwayRemovesThePartialFile)
