@@ -58,7 +58,7 @@ OutputFile::Stream AddStream(const TrackSetup& inSetup)
     codec->time_base = {1, codec->sample_rate};
     codec->ch_layout = ChooseChannelLayout(inSetup.info.audioChannelLayout);
     if (!inSetup.format.isLossless)
-        codec->bit_rate = inSetup.preset.audioBitrate / 2 * codec->ch_layout.nb_channels;
+        codec->bit_rate = inSetup.preset.audioBitrate / Preset::kBitrateChannels * codec->ch_layout.nb_channels;
     return inSetup.output.AddStream(std::move(codec), {});
 }
 

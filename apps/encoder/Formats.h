@@ -10,9 +10,12 @@ using Options = std::map<std::string, std::string>;
 
 // The settings that trade time and size for quality. A lossless format has none.
 struct Preset {
+    // The sound's bitrate is given for this many channels, and grows and shrinks with their number.
+    static constexpr int kBitrateChannels = 2;
+
     std::string speed = "veryfast";
-    double quality = 20;            // The constant rate factor: lower is better.
-    int64_t audioBitrate = 192'000; // For two channels.
+    double quality = 20; // The constant rate factor: lower is better.
+    int64_t audioBitrate = 192'000;
 };
 
 struct NamedPreset {
