@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <fstream>
@@ -182,19 +183,29 @@ TEST(ExportFailure, AFileThatCannotBeFlushedToTheDiskFailsAndKeepsTheEarlierExpo
     EXPECT_EQ(ReadFile(folder / "film.mp4"), "an earlier export");
 }
 
+// Also when the encoder has stopped answering: it is not waited for.
 TEST(ExportFailure, ShuttingDownHalfwayRemovesThePartialFile)
 {
-    const TemporaryFolder folder;
-    std::optional<ExportingEngine> engine(std::in_place);
-    ExportSession session(*engine, MakeHostFedParams(kFrameCount), folder / "film.mp4");
-    NXRunRenderSession(session.GetHandle());
-    PublishFrames(session, 3);
-    EXPECT_EQ(ListFolder(folder.GetPath()).size(), 1u);
+    for (const bool isStalled : {false, true}) {
+        SCOPED_TRACE(isStalled ? "stalled" : "working");
+        const TemporaryFolder folder;
+        std::optional<ExportingEngine> engine(std::in_place);
+        ExportSession session(*engine, MakeHostFedParams(kFrameCount), folder / "film.mp4");
+        NXRunRenderSession(session.GetHandle());
+        PublishFrames(session, 3);
+        EXPECT_EQ(ListFolder(folder.GetPath()).size(), 1u);
+        if (isStalled) {
+            const pid_t encoder = ListChildren().at(0);
+            ::kill(encoder, SIGSTOP);
+            siginfo_t stopped{};
+            ASSERT_EQ(::waitid(P_PID, encoder, &stopped, WSTOPPED | WNOWAIT), 0);
+        }
 
-    engine.reset();
-    EXPECT_THAT(ListFolder(folder.GetPath()), ElementsAre());
-    EXPECT_THAT(ListChildren(), ElementsAre());
-    EXPECT_THAT(session.GetEvents().ends.TakeAll(), ElementsAre());
+        engine.reset();
+        EXPECT_THAT(ListFolder(folder.GetPath()), ElementsAre());
+        EXPECT_THAT(ListChildren(), ElementsAre());
+        EXPECT_THAT(session.GetEvents().ends.TakeAll(), ElementsAre());
+    }
 }
 
 // The encoder keeps the host's standard error, so the command's output ends only when the encoder has ended too.
