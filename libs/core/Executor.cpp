@@ -33,7 +33,7 @@ public:
         if (mStopped)
             return false;
         if (inDelay.count() > 0)
-            mDelayed.emplace(Clock::now() + inDelay, std::move(ioTask));
+            mDelayed.emplace(GetDueTime(inDelay), std::move(ioTask));
         else
             mReady.push_back(std::move(ioTask));
         mWorkArrived.notify_one();
@@ -81,6 +81,14 @@ public:
 private:
     using DelayedTasks = std::multimap<Clock::time_point, Task>;
 
+    // A delay past the clock's end waits for ever, rather than wrapping round to the past.
+    static Clock::time_point GetDueTime(std::chrono::milliseconds inDelay)
+    {
+        const Clock::time_point now = Clock::now();
+        const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+        return inDelay < room ? now + inDelay : Clock::time_point::max();
+    }
+
     // False once the queue is closed and empty.
     bool WaitForTask(std::unique_lock<std::mutex>& ioLock)
     {
@@ -96,7 +104,7 @@ private:
             if (mDelayed.empty())
                 mWorkArrived.wait(ioLock);
             else
-                mWorkArrived.wait_until(ioLock, Clock::time_point(mDelayed.begin()->first));
+                mWorkArrived.wait_until(ioLock, mDelayed.begin()->first);
         }
     }
 

@@ -39,6 +39,7 @@ TEST(Executor, StoppingRunsWhatIsQueuedAndDropsWhatIsDelayed)
     Mailbox<int> ran;
     Executor executor("test");
     executor.PostAfter(1h, [&] { ran.Put(0); });
+    executor.PostAfter(std::chrono::milliseconds::max(), [&] { ran.Put(0); });
     executor.PostAfter(1ms, [&] { ran.Put(1); });
     EXPECT_EQ(ran.Take(), 1);
 
