@@ -1,9 +1,14 @@
 #include "libs/core/File.h"
 
+#include "libs/core/FileDescriptor.h"
 #include "libs/core/Text.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <ostream>
 
 namespace tovikcore {
 
@@ -40,15 +45,26 @@ bool File::Exists() const
 
 std::optional<std::string> File::ReadContents() const
 {
-    // Asked first, because opening a named pipe would wait for its writer.
-    if (!Exists())
+    // Opened without waiting, as a named pipe would wait for its writer, and kept from the programs that we start.
+    const FileDescriptor file(open(mPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    std::ifstream stream(mPath, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return std::move(contents).str();
+
+    // The size is only a hint: files of the kernel's own say 0.
+    constexpr size_t kReadStep = 64 * 1024;
+    std::string contents;
+    contents.reserve(static_cast<size_t>(status.st_size) + 1);
+    for (;;) {
+        const size_t used = contents.size();
+        contents.resize(used + std::max(kReadStep, contents.capacity() - used));
+        const ssize_t count = read(file.Get(), contents.data() + used, contents.size() - used);
+        contents.resize(used + std::max<ssize_t>(count, 0));
+        if (count == 0)
+            return contents;
+        if (count < 0 && errno != EINTR)
+            return std::nullopt;
+    }
 }
 
 std::ostream& operator<<(std::ostream& ioStream, const File& inFile)

@@ -29,7 +29,7 @@ public:
 
     // Whether the path leads to a regular file.
     bool Exists() const;
-    // Nothing when the path is no regular file or cannot be read.
+    // Nothing when the path is no regular file or cannot be read to its end.
     std::optional<std::string> ReadContents() const;
 
     auto operator<=>(const File&) const = default;

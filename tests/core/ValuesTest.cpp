@@ -1,5 +1,9 @@
+#include "libs/core/File.h"
 #include "libs/core/Guid.h"
 #include "libs/core/Trace.h"
+#include "tests/support/Folders.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,25 @@ TEST(Guid, HasOneTextAndOnePlatformForm)
     for (const char* text : {"", "00112233-4455-6677-8899-aabbccddeefg", "00112233445566778899aabbccddeeff0000"})
         EXPECT_TRUE(Guid(text).IsNil()) << text;
     EXPECT_NE(Guid::CreateUnique(), Guid::CreateUnique());
+}
+
+TEST(File, ReadsARegularFileToItsEndOrNothing)
+{
+    const nuvexatest::TemporaryFolder folder;
+    std::string bytes(300'000, 'x');
+    bytes[1000] = '\0';
+    nuvexatest::WriteFile(folder / "data", bytes);
+    EXPECT_EQ(File((folder / "data").string()).ReadContents(), bytes);
+    nuvexatest::WriteFile(folder / "empty", "");
+    EXPECT_EQ(File((folder / "empty").string()).ReadContents(), "");
+    EXPECT_NE(File("/proc/self/status").ReadContents().value_or(""), "");
+
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), S_IRUSR | S_IWUSR), 0);
+    // A pipe would wait for its writer, a folder is no file, and the first page of a process's memory is never mapped,
+    // so that reading it fails.
+    for (const std::string& path : {(folder / "pipe").string(), folder.GetPath().string(),
+                                    std::string("/proc/self/mem"), (folder / "missing").string(), std::string()})
+        EXPECT_EQ(File(path).ReadContents(), std::nullopt) << path;
 }
 
 TEST(Trace, ASiteFollowsTheLevelsAndComposesNothingWhenOff)
