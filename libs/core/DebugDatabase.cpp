@@ -2,8 +2,6 @@
 
 #include "libs/core/Settings.h"
 
-#include <charconv>
-
 namespace tovikcore::DebugDatabase {
 
 std::string GetEntry(std::string_view inKey, std::string_view inDefault)
@@ -15,10 +13,7 @@ std::string GetEntry(std::string_view inKey, std::string_view inDefault)
 
 int64_t GetInteger(std::string_view inKey, int64_t inDefault)
 {
-    const std::string text = GetEntry(inKey, "");
-    int64_t value = inDefault;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return ParseSettingInteger(GetEntry(inKey, "")).value_or(inDefault);
 }
 
 } // namespace tovikcore::DebugDatabase

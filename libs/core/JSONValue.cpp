@@ -141,7 +141,9 @@ double ReadRealValue(const JSONValue& inValue)
 {
     if (const auto* real = std::any_cast<double>(&inValue))
         return *real;
-    return static_cast<double>(static_cast<int64_t>(ReadIntegerValue(inValue)));
+    if (const auto* number = std::any_cast<uint64_t>(&inValue))
+        return static_cast<double>(*number);
+    return static_cast<double>(std::any_cast<int64_t>(inValue));
 }
 
 void ForEachElement(size_t inCount, const std::function<void(size_t)>& inConvert)

@@ -1,5 +1,7 @@
 #include "libs/core/Settings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace tovikcore {
@@ -30,6 +32,16 @@ Settings ReadSettingsFromEnvironment(const char* inVariable)
 {
     const char* text = std::getenv(inVariable);
     return ParseSettings(text ? text : "");
+}
+
+std::optional<int64_t> ParseSettingInteger(std::string_view inValue)
+{
+    int64_t value = 0;
+    const char* const end = inValue.data() + inValue.size();
+    const auto [stop, error] = std::from_chars(inValue.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace tovikcore

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,8 @@ Settings ParseSettings(std::string_view inText);
 
 // The same, from an environment variable that may be unset.
 Settings ReadSettingsFromEnvironment(const char* inVariable);
+
+// A value that is a decimal integer and nothing else; nothing for any other text, or one beyond 64 bits.
+std::optional<int64_t> ParseSettingInteger(std::string_view inValue);
 
 } // namespace tovikcore

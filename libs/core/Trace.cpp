@@ -4,7 +4,6 @@
 #include "libs/core/Settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 namespace tovikcore {
@@ -45,7 +44,10 @@ bool TraceEnabled(std::string_view inCategory, int inLevel)
     auto found = state.levels.find(inCategory);
     if (found == state.levels.end())
         found = state.levels.find("*");
-    return found != state.levels.end() && inLevel <= std::atoi(found->second.c_str());
+    if (found == state.levels.end())
+        return false;
+    const std::optional<int64_t> level = ParseSettingInteger(found->second);
+    return level && inLevel <= *level;
 }
 
 void Trace(int inLevel, std::string_view inCategory, std::string_view inText)

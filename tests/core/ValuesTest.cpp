@@ -1,7 +1,10 @@
+#include "libs/core/DebugDatabase.h"
 #include "libs/core/File.h"
 #include "libs/core/Guid.h"
+#include "libs/core/JSONConvert.h"
 #include "libs/core/Trace.h"
 #include "tests/support/Folders.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <sys/stat.h>
 
@@ -34,6 +37,24 @@ TEST(Guid, HasOneTextAndOnePlatformForm)
     for (const char* text : {"", "00112233-4455-6677-8899-aabbccddeefg", "00112233445566778899aabbccddeeff0000"})
         EXPECT_TRUE(Guid(text).IsNil()) << text;
     EXPECT_NE(Guid::CreateUnique(), Guid::CreateUnique());
+}
+
+TEST(JSON, ARealReadsAnyNumberAsItsValue)
+{
+    using serialization::FromJSON;
+    using serialization::ParseJSON;
+    EXPECT_EQ(FromJSON<double>(ParseJSON("18446744073709551615")), 18446744073709551615.0);
+    EXPECT_EQ(FromJSON<double>(ParseJSON("-9223372036854775808")), -9223372036854775808.0);
+    EXPECT_EQ(FromJSON<float>(ParseJSON("2.5")), 2.5f);
+    EXPECT_THROW(FromJSON<double>(ParseJSON(R"("2.5")")), std::bad_any_cast);
+}
+
+TEST(DebugDatabase, AnIntegerIsTheWholeEntryOrTheDefault)
+{
+    const nuvexatest::ScopedVariable debug("TOVIK_DEBUG", "a=12,b=12abc,c=99999999999999999999,d=-7,e=");
+    const std::pair<const char*, int64_t> cases[] = {{"a", 12}, {"b", 5}, {"c", 5}, {"d", -7}, {"e", 5}, {"f", 5}};
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(DebugDatabase::GetInteger(key, 5), expected) << key;
 }
 
 TEST(File, ReadsARegularFileToItsEndOrNothing)
