@@ -20,10 +20,14 @@ uint64_t VideoFrameHeader::GetPixelDataSize() const
 
 bool VideoFrameHeader::FitsBlock(uint64_t inBlockSize) const
 {
-    if (width < 0 || height < 0 || totalSize > inBlockSize || GetPixelOffset() > totalSize)
+    if (totalSize > inBlockSize || GetPixelOffset() > totalSize)
+        return false;
+    // Refuses a format that is not in the table, whose rows could not be measured.
+    const std::optional<uint32_t> tightSize = PixelFormatSize(pixelFormat, width, height);
+    if (!tightSize)
         return false;
     if (pixelFormat.properties.IsPlanar())
-        return ComputeYUV420Layout(width, height).size <= GetPixelDataSize();
+        return *tightSize <= GetPixelDataSize();
     return rowBytes >= UncompressedPixelFormatRowBytes(pixelFormat, width) &&
            uint64_t{rowBytes} * height <= GetPixelDataSize();
 }

@@ -50,7 +50,8 @@ struct VideoFrameHeader {
     uint8_t* GetPixels() { return reinterpret_cast<uint8_t*>(this) + GetPixelOffset(); }
     // 0 for a block that is a header only.
     uint64_t GetPixelDataSize() const;
-    // Whether a block of that size holds all that the header describes, every row included.
+    // Whether a block of that size holds all that the header describes, every row included. A format that is not one
+    // of the table's describes nothing that could be read.
     bool FitsBlock(uint64_t inBlockSize) const;
 };
 static_assert(sizeof(VideoFrameHeader) == 112);

@@ -50,6 +50,17 @@ TEST(VideoFrameHeader, DescribesItsBlockOrRefuses)
     EXPECT_FALSE(MakeVideoFrameHeader({kPixelFormat_BGRA_4444_32f, INT32_MAX, INT32_MAX}));
     EXPECT_FALSE(MakeVideoFrameHeader({kPixelFormat_BGRA_4444_8u, -1, -1}));
     EXPECT_FALSE(MakeVideoFrameHeader({PixelFormat{}, 16, 16}));
+
+    // Damaged or hostile headers: rows of a format that is not the table's cannot be measured, so none may be read.
+    VideoFrameHeader header = MakeVideoFrameHeader({kPixelFormat_BGRA_4444_8u, 64, 64}).value();
+    for (const PixelFormatProperties properties :
+         {PixelFormatProperties{formatwords::kBGRA_4444_8u & ~PixelFormatBits::kValidity.Mask()},
+          PixelFormatProperties{formatwords::kBGRA_4444_8u | PixelFormatBits::kFamily.Pack(FormatFamily::kFirstDV)},
+          PixelFormatProperties{formatwords::kBGRA_4444_8u | PixelFormatBits::kDepth.Pack(7)}}) {
+        header.pixelFormat.properties = properties;
+        header.rowBytes = 0;
+        EXPECT_FALSE(header.FitsBlock(header.totalSize)) << properties.word;
+    }
 }
 
 } // namespace
