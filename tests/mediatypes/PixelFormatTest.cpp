@@ -22,6 +22,17 @@ TEST(PixelFormat, EachHasItsOwnNameAndIsFoundByItsProperties)
     EXPECT_EQ(GuessNameForProperties({0x80310}), 0x66646162u);
 }
 
+TEST(PixelFormat, TheYUV420LayoutPadsPitchesAndRows)
+{
+    const YUV420Layout hd = ComputeYUV420Layout(1920, 1080);
+    EXPECT_EQ(hd.offsets, (std::array<uint64_t, 3>{0, 2'088'960, 2'646'016}));
+    EXPECT_EQ(hd.pitches, (std::array<uint32_t, 3>{1920, 1024, 1024}));
+    // The chroma pitch follows half the width, rounded down: at a few odd widths the last half sample has no room.
+    const YUV420Layout odd = ComputeYUV420Layout(257, 1);
+    EXPECT_EQ(odd.pitches, (std::array<uint32_t, 3>{384, 128, 128}));
+    EXPECT_EQ(odd.size, 384 * 32 + 128 * 32);
+}
+
 TEST(VideoFrameHeader, DescribesItsBlockOrRefuses)
 {
     struct Case {
