@@ -160,6 +160,15 @@ TEST_F(Preprocessor, EvaluatesExpressions)
         ASSERT_EQ(result->errors.size(), 1u) << expression;
         EXPECT_EQ(result->errors[0].message, error) << expression;
     }
+
+    // At most 128 operands and operators: here 64 operands, 63 additions and a negation.
+    string longest = "-1";
+    for (int operand = 1; operand < 64; ++operand)
+        longest += " + 1";
+    ExpectOutcomes({
+        {"#if " + longest + "\nx\n#endif", "x"},
+        {"#if ~" + longest + "\nx\n#endif", "[main:2: Invalid expression]"},
+    });
 }
 
 TEST_F(Preprocessor, ChoosesOneBranch)

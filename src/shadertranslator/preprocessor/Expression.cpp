@@ -55,19 +55,21 @@ constexpr Operator kOperators[] = {
 // Waits among the operators, below all of them.
 constexpr Operator kParenthesis{'(', -1};
 
-// Operators wait until one that binds no tighter follows them.
+// Operators wait until one that binds no tighter follows them. An expression holds at most 64 operators and
+// parentheses that wait at once, and at most 128 operands and operators in all.
 struct Evaluation {
     std::array<const Operator*, 64> operators;
     size_t operatorCount = 0;
     std::array<int32_t, 128> values;
     size_t valueCount = 0;
+    size_t pushedValueCount = 0; // One for each operand and each operator applied.
     bool afterOperand = false;
     bool valid = true;
 };
 
 void PushValue(Evaluation& ioEvaluation, int32_t inValue)
 {
-    ioEvaluation.valid &= ioEvaluation.valueCount < ioEvaluation.values.size();
+    ioEvaluation.valid &= ioEvaluation.pushedValueCount++ < ioEvaluation.values.size();
     if (ioEvaluation.valid)
         ioEvaluation.values[ioEvaluation.valueCount++] = inValue;
 }
