@@ -176,7 +176,9 @@ TEST_F(Preprocessor, ChoosesOneBranch)
     ExpectOutcomes({
         {"#if 0\na\n#elif 1\nb\n#elif 1\nc\n#else\nd\n#endif", "b"},
         {"#ifdef X\na\n#else\nb\n#endif\n#ifndef X\nc\n#endif", "b c"},
-        {"#if 0\n#if 1/0\na\n#elif )\n#else\nb\n#endif\n#ifdef 1\n#endif\n#error\nc\n#endif\nd", "d"},
+        {"#if 0\n#if 1/0\na\n#elif )\n#else\nb\n#endif\n#ifdef 1\n#endif\n#error\nc\n#endif\nd",
+         "d[main:3: Invalid expression | main:4: Unmatched ')' | main:8: Macro names must be indentifiers]"},
+        {"#if 1\na\n#elif (\nb\n#elif 1\nc\n#endif", "a[main:4: Unmatched ')']"},
         {"#define BAD 1 ? 2\n#if 1\n#if BAD\na\n#endif\nb\n#endif", "b[main:3: Invalid expression]"},
     });
 }

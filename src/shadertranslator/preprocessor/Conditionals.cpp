@@ -21,12 +21,14 @@ bool ReadCondition(PreprocessorContext& ioContext, int32_t inDirective)
     return name && (FindMacro(ioContext, *name) != nullptr) == (inDirective == kTokenIfdef);
 }
 
-// A block is opened whatever the line holds, so that its #endif cannot end the enclosing one.
+// The condition is read even where text is dropped, so that its faults are reported. A block is opened whatever the
+// line holds, so that its #endif cannot end the enclosing one.
 void HandleIf(PreprocessorContext& ioContext, int32_t inDirective)
 {
-    const bool taken = !IsSkipping(ioContext) && ReadCondition(ioContext, inDirective);
+    const bool taken = ReadCondition(ioContext, inDirective);
+    const bool skipping = IsSkipping(ioContext) || !taken;
     Conditional*& innermost = ioContext.frame->conditional;
-    if (auto* opened = NewRecord<Conditional>(ioContext.allocator, inDirective, !taken, taken, innermost))
+    if (auto* opened = NewRecord<Conditional>(ioContext.allocator, inDirective, skipping, taken, innermost))
         innermost = opened;
 }
 
@@ -41,11 +43,13 @@ void BeginBranch(PreprocessorContext& ioContext, int32_t inDirective, bool inCon
     block->taken |= inCondition;
 }
 
+// An invalid condition is false, so that the text after it is never taken for part of the branch before.
 void HandleElif(PreprocessorContext& ioContext)
 {
+    const std::optional<int32_t> value = EvaluateExpression(ioContext);
     const Conditional* block = ioContext.frame->conditional;
-    if (const std::optional<int32_t> value = block && Skips(block->enclosing) ? 0 : EvaluateExpression(ioContext))
-        BeginBranch(ioContext, kTokenElif, *value != 0);
+    if (value || (block && block->kind != kTokenElse))
+        BeginBranch(ioContext, kTokenElif, value.value_or(0) != 0);
 }
 
 void HandleElse(PreprocessorContext& ioContext)
