@@ -54,14 +54,13 @@ void HandleElif(PreprocessorContext& ioContext)
 
 void HandleElse(PreprocessorContext& ioContext)
 {
-    if (Require(ioContext, AtLineEnd(ioContext.frame->lexer), "Invalid #else directive"))
+    if (RequireLineEnd(ioContext, kTokenElse))
         BeginBranch(ioContext, kTokenElse, true);
 }
 
 void HandleEndif(PreprocessorContext& ioContext)
 {
-    if (Require(ioContext, AtLineEnd(ioContext.frame->lexer), "Invalid #endif directive") &&
-        Require(ioContext, ioContext.frame->conditional, "Unmatched #endif"))
+    if (RequireLineEnd(ioContext, kTokenEndif) && Require(ioContext, ioContext.frame->conditional, "Unmatched #endif"))
         DropConditional(ioContext);
 }
 

@@ -133,10 +133,9 @@ void HandleUndef(PreprocessorContext& ioContext)
 
 std::optional<std::string_view> ReadOnlyMacroName(PreprocessorContext& ioContext, int32_t inDirective)
 {
-    Lexer& lexer = ioContext.frame->lexer;
-    const Token name = ReadToken(lexer);
+    const Token name = ReadToken(ioContext.frame->lexer);
     if (!Require(ioContext, name.kind == kTokenIdentifier, "Macro names must be indentifiers") ||
-        !Require(ioContext, AtLineEnd(lexer), "Invalid #%s directive", DirectiveName(inDirective)))
+        !RequireLineEnd(ioContext, inDirective))
         return std::nullopt;
     return name.text;
 }

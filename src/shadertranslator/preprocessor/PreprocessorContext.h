@@ -80,6 +80,12 @@ bool Require(PreprocessorContext& ioContext, bool inCondition, const char* inFor
     return inCondition;
 }
 
+// Reports "Invalid #... directive" unless the line ends next. The line end is left to be read.
+inline bool RequireLineEnd(PreprocessorContext& ioContext, int32_t inDirective)
+{
+    return Require(ioContext, AtLineEnd(ioContext.frame->lexer), "Invalid #%s directive", DirectiveName(inDirective));
+}
+
 // The same for an error that ends the run.
 inline bool RequireWithinLimit(PreprocessorContext& ioContext, bool inCondition, const char* inError)
 {
