@@ -123,7 +123,12 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
         return inTrack.firstTime + tovikmediatypes::Rescale(mPacketCount, inFrameDuration, 1);
     if (!mLast)
         return std::nullopt;
-    if (mLast->duration <= 0)
+    // MP4 files with a coarse time scale and reordered pictures, as phones write them, are read with a duration of
+    // one step for every picture, which would cut the last one short.
+    const bool isVideo = mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    const tovikmediatypes::Ticks lastDuration =
+        inTrack.TimeOf(inTrack.firstTimestamp + mLast->duration) - inTrack.firstTime;
+    if (mLast->duration <= 0 || (isVideo && lastDuration < inFrameDuration / 2))
         return inTrack.TimeOf(mLast->timestamp) + inFrameDuration;
 
     const int sampleRate = mFirstFrame->sample_rate;
