@@ -48,6 +48,7 @@ const Recipe kRecipes[] = {
     {"bare.h264", kH264},
     {"ntsc.mkv", kWithSound + kH264 + "-c:a aac", RatioTime(30000, 1001)},
     {"phone.mov", kH264 + "-video_track_timescale 600", RatioTime(30000, 1001)},
+    {"recorder.mkv", kH264, RatioTime(60000, 1001)},
     {"variable_phone.mov", kH264 + "-fps_mode vfr -video_track_timescale 600", 30, Twist::kVariableRate},
     {"one_keyframe.mp4", kH264 + "-g 999"},
     {"open_gop.mp4", kOpenH264},

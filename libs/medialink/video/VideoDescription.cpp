@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace vantrel {
@@ -16,6 +17,8 @@ using namespace tovikmediatypes;
 constexpr AVRational kStandardRates[] = {{15, 1}, {24000, 1001}, {24, 1}, {25, 1},  {30000, 1001}, {30, 1},  {48, 1},
                                          {50, 1}, {60000, 1001}, {60, 1}, {100, 1}, {120, 1},      {240, 1}, {0, 0}};
 constexpr AVRational kRateOfStills{25, 1};
+// Far less than the step from one standard rate to the next, and far more than the rounding of coarse timestamps.
+constexpr double kStandardRateTolerance = 1e-4;
 constexpr AVRational kHighestCommonRate{60, 1};
 constexpr AVRational kLowestFieldRate{50, 1};
 constexpr int kStandardDefinitionWidth = 1024;
@@ -38,6 +41,10 @@ Ticks GuessFrameDuration(AVFormatContext& inFormat, AVStream& inStream, const AV
         rate = av_div_q(rate, {2, 1});
     if (!IsPositive(rate))
         rate = IsPositive(average) ? average : kRateOfStills;
+    // Millisecond timestamps make 59.94 frames a second into 19001/317, whose frames drift away from the real ones.
+    const AVRational standard = kStandardRates[av_find_nearest_q_idx(rate, kStandardRates)];
+    if (std::abs(av_q2d(rate) / av_q2d(standard) - 1) < kStandardRateTolerance)
+        rate = standard;
     return std::clamp<Ticks>(Rescale(kTicksPerSecond, rate.den, rate.num), 1, 3600 * kTicksPerSecond);
 }
 
