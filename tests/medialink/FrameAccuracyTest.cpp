@@ -55,6 +55,8 @@ const Recipe kRecipes[] = {
     {"open_gop.ts", kOpenH264},
     {"open_gop.avi", kOpenH264},
     {"intra_refresh.mp4", "-c:v libx264 -preset veryfast -intra-refresh 1 -g 20"},
+    {"intra_refresh.mkv", "-c:v libx264 -preset veryfast -intra-refresh 1 -g 30"},
+    {"intra_refresh.ts", "-c:v libx264 -preset veryfast -intra-refresh 1 -g 20 -bf 2"},
     {"interlaced.m2ts", kH264 + "-flags +ildct+ilme -top 1", 25},
     {"fragmented.mp4", kH264 + "-movflags frag_keyframe+empty_moov"},
     {"late_start.mkv", kH264 + "-output_ts_offset 1000"},

@@ -49,6 +49,7 @@ Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, 
     mContext->thread_type =
         inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     ffmpeg::Check(avcodec_open2(mContext.get(), inCodec, nullptr), "The decoder cannot be opened");
+    mFlags = mContext->flags;
 }
 
 void Decoder::Send(const AVPacket* inPacket)
@@ -57,6 +58,10 @@ void Decoder::Send(const AVPacket* inPacket)
     if (inPacket && inPacket->size == 0)
         return;
     mEnded = !inPacket;
+    // After a seek to a point where a refresh begins, the decoder holds back each picture that it decoded before the
+    // refresh was shown, and gives up at the end those it has not shown yet. They follow a picture that it did show.
+    if (mEnded && mHasGivenFrame)
+        mContext->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
     if (avcodec_send_packet(mContext.get(), inPacket) == AVERROR(ENOMEM))
         throw std::bad_alloc();
 }
@@ -66,8 +71,10 @@ ffmpeg::Frame Decoder::Receive()
     ffmpeg::Frame frame(ffmpeg::Allocated(av_frame_alloc()));
     for (int failures = 0; failures < kMaxFailuresInARow; ++failures) {
         const int result = avcodec_receive_frame(mContext.get(), frame.get());
-        if (result >= 0)
+        if (result >= 0) {
+            mHasGivenFrame = true;
             return frame;
+        }
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             break;
     }
@@ -78,6 +85,8 @@ void Decoder::Restart()
 {
     avcodec_flush_buffers(mContext.get());
     mEnded = false;
+    mHasGivenFrame = false;
+    mContext->flags = mFlags;
 }
 
 void Decoder::SetSkipUnreferenced(bool inSkip)

@@ -33,7 +33,9 @@ public:
 
 private:
     ffmpeg::CodecContext mContext;
+    int mFlags = 0; // as opened
     bool mEnded = false;
+    bool mHasGivenFrame = false; // since the last restart
 };
 
 } // namespace vantrel
