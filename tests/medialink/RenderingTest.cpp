@@ -1,9 +1,11 @@
+#include "libs/medialink/VantrelMediaServer.h"
 #include "libs/medialink/video/IdleDecoders.h"
 #include "tests/medialink/MediaLayer.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/NumberedMedia.h"
 
 #include <future>
+#include <thread>
 
 namespace nuvexatest {
 namespace {
@@ -88,6 +90,53 @@ TEST(Rendering, APeerThatExpectsAResultHasItBeforeTheCompletion)
     };
     EXPECT_EQ(ReadPictureNumber(renderForPeer(*renderer).GetPicture()), 30);
     EXPECT_EQ(renderForPeer(*MakeVideoRenderer(*source, {}, -1, -1)).result, kResultFailed);
+}
+
+// Whatever the call, and whether it succeeds, its answer comes once, on a thread of the media layer, so that a caller
+// may hold its own lock across the call.
+TEST(Rendering, EveryCallIsAnsweredOnceOnAnotherThread)
+{
+    const auto threads = std::make_shared<Mailbox<std::thread::id>>();
+    const auto answer = [threads](auto&&...) { threads->Put(std::this_thread::get_id()); };
+    const auto server = MakeFileServer();
+    const auto movie = OpenMovie();
+    const auto sound = Open(MakeMedia("sound.wav", "-f lavfi -i sine=d=1"));
+    const auto video = MakeVideoRenderer(*movie);
+    const auto audio = MakeAudioRenderer(*movie, 2048);
+    const tovikcore::File missing("/nonexistent/movie.mp4");
+
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"CreateVantrelServer", [&] { vantrel::VantrelMediaServer::CreateVantrelServer(answer, 0); }},
+        {"OpenFile", [&] { server->OpenFile(missing, answer); }},
+        {"OpenFileNoAudioConform", [&] { server->OpenFileNoAudioConform(missing, answer); }},
+        {"SetMediaAcceleratorPath", [&] { server->SetMediaAcceleratorPath(u"", answer); }},
+        {"GetMediaAcceleratorPath", [&] { server->GetMediaAcceleratorPath(answer); }},
+        {"GetVideoRenderer", [&] { movie->GetVideoRenderer(answer, {}); }},
+        {"GetVideoRenderer without video", [&] { sound->GetVideoRenderer(answer, {}); }},
+        {"GetAudioRenderer", [&] { movie->GetAudioRenderer(answer, {}, 0, 2); }},
+        {"GetAudioRenderer refused", [&] { movie->GetAudioRenderer(answer, {}, 0, 1); }},
+        {"RenderXMP", [&] { movie->RenderXMP(0, 1, answer); }},
+        {"RenderVideo", [&] { video->RenderVideo(answer, Guid::CreateUnique(), 1); }},
+        {"RenderVideo cancelled",
+         [&] {
+             const Guid id = Guid::CreateUnique();
+             video->RenderVideo(answer, id, 2);
+             video->CancelVideoRender(id);
+         }},
+        {"RenderAudio", [&] { audio->RenderAudio(answer, Guid::CreateUnique()); }},
+        {"RenderAudioAtTime cancelled",
+         [&] {
+             const Guid id = Guid::CreateUnique();
+             audio->RenderAudioAtTime(answer, id, 1);
+             audio->CancelAudioRender(id);
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        call();
+        EXPECT_NE(threads->Take(), std::this_thread::get_id()) << name;
+    }
+    // A second answer to any of them would have come by now, behind the answers that followed it.
+    EXPECT_TRUE(threads->TakeAll().empty());
 }
 
 TEST(Rendering, DecodersThatLieIdleAreReleasedOldestFirst)
