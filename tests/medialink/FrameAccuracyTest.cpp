@@ -50,6 +50,8 @@ const Recipe kRecipes[] = {
     {"phone.mov", kH264 + "-video_track_timescale 600", RatioTime(30000, 1001)},
     {"recorder.mkv", kH264, RatioTime(60000, 1001)},
     {"variable_phone.mov", kH264 + "-fps_mode vfr -video_track_timescale 600", 30, Twist::kVariableRate},
+    {"hevc_phone.mov", "-c:v libx265 -preset fast -x265-params keyint=30:bframes=4:log-level=none -tag:v hvc1 "
+                       "-video_track_timescale 600"},
     {"one_keyframe.mp4", kH264 + "-g 999"},
     {"open_gop.mp4", kOpenH264},
     {"open_gop.ts", kOpenH264},
