@@ -123,8 +123,8 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
         return inTrack.firstTime + tovikmediatypes::Rescale(mPacketCount, inFrameDuration, 1);
     if (!mLast)
         return std::nullopt;
-    // MP4 files with a coarse time scale and reordered pictures, as phones write them, are read with a duration of
-    // one step for every picture, which would cut the last one short.
+    // FFmpeg reads some MP4 files with reordered pictures at a coarse time scale, such as the 600 steps a second
+    // that phones use, with a duration of one step for every picture, which would cut the last one short.
     const bool isVideo = mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     const tovikmediatypes::Ticks lastDuration =
         inTrack.TimeOf(inTrack.firstTimestamp + mLast->duration) - inTrack.firstTime;
