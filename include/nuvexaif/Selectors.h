@@ -111,7 +111,7 @@ typedef enum NXSelector NX_32_BITS {
     kNXCloseClip = 23,
     // a1: a clip (anything else, or null, is ignored), callback: kNXConformingProgress, on a media thread.
     kNXSetClipStatusCallback = 14,
-    // a2: NXSourceInfo* out; left alone until the object is open.
+    // a2: NXSourceInfo* out; left alone until the clip is open, or the sequence has a track.
     kNXGetSourceInfo = 24,
     // a2: NXPixelProperties* out or null, a3: its capacity. Answers the number of the source's own
     // formats that were written, or that there are when a2 is null.
@@ -123,6 +123,7 @@ typedef enum NXSelector NX_32_BITS {
     kNXGetXMP = 32,
     // a2: const _NXGetFrameOptions*, a3: _NXGUID* out for the operation, or null,
     // callback: NXClipFrameData, on a media thread or, for a still or a sequence, during the call.
+    // A request that cannot be started fails during the call.
     kNXGetClipFrameData = 33,
     // a2: const NXRenderVideoRequest*, callback: on the sequence thread, with a video frame as its
     // `object`, which the host frees. A request that cannot be started fails during the call.
@@ -137,7 +138,9 @@ typedef enum NXSelector NX_32_BITS {
     // a1: the clip named by kNXPrepareMedia, a2: const NXFrameDescription*, a3: its pixels.
     kNXProvidePreparedMedia = 76,
     // a1: a clip, a2: _NXGUID* out for the operation, or null, a3: const NXTransitionRequest*,
-    // callback: kNXTransitionPoints or kNXFailure. One request per clip runs at a time.
+    // callback: kNXTransitionPoints or kNXFailure, on a media thread or, once the clip's sound has been
+    // analysed, on the main thread. One request per clip runs at a time; another, and one for a clip
+    // without sound, fails during the call.
     kNXRarivuroTransitions = 82,
 
     // ---- Sequences. Build a sequence before binding it to a player.

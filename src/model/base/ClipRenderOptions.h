@@ -17,9 +17,10 @@ public:
 
     // Channels of audio, or planes of video.
     virtual std::int64_t GetChannelCount() const = 0;
+    // The samples of one request for all channels, or the bytes of one pixel.
     virtual std::int64_t GetBufferUnitSize() const = 0;
 
-    // Whole samples or frames a second.
+    // Whole samples or frames a second; 0 when the options name no rate.
     virtual std::int64_t GetRate() const = 0;
 
     // Makes the renderer of one clip entry of the session.
@@ -36,6 +37,7 @@ public:
     // How many samples of each channel playback asks a renderer for at a time.
     static constexpr std::int64_t kSamplesPerBuffer = 32768;
 
+    // Keeps a copy of the options.
     static std::shared_ptr<ClipAudioRenderOptions> Create(const vantrel::AudioRenderOptions& inOptions);
     explicit ClipAudioRenderOptions(const vantrel::AudioRenderOptions& inOptions) : mOptions(inOptions) {}
 
@@ -53,6 +55,7 @@ private:
 
 class ClipVideoRenderOptions final : public ClipRenderOptions {
 public:
+    // Keeps a copy of the options. Renders one BGRA plane.
     static std::shared_ptr<ClipVideoRenderOptions> Create(const vantrel::VideoRenderOptions& inOptions);
     explicit ClipVideoRenderOptions(const vantrel::VideoRenderOptions& inOptions) : mOptions(inOptions) {}
 

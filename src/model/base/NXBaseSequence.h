@@ -49,7 +49,9 @@ public:
     virtual tovikmediatypes::Ticks GetAudioSampleRate() const = 0;
     virtual tovikmediatypes::Ticks GetVideoFrameRate() const = 0;
 
+    // In seconds.
     virtual tovikmediatypes::RatioTime GetDuration() const = 0;
+    // Of the picture, in pixels; 0 when there is none.
     virtual std::int32_t GetWidth() const = 0;
     virtual std::int32_t GetHeight() const = 0;
 
@@ -70,6 +72,7 @@ public:
     virtual bool IsHorizontalDownsampleOnly() const = 0;
 
     Kind GetKind() const { return mKind; }
+    // The host's handle is the address of this record.
     const BindingHeader* GetHandle() const { return &mHandle; }
 
     // Names the entry in NXCallbackManager through which the host's open callback can always be reached.
@@ -93,6 +96,7 @@ public:
     // The operation's callback is not called any more.
     static void CancelClipOperation(const tovikcore::Guid& inOperationId);
 
+    // The player that has bound this object, held weakly; null when there is none.
     void SetPlayer(std::weak_ptr<BoundPlayer> inPlayer);
     std::shared_ptr<BoundPlayer> GetPlayer() const;
 

@@ -40,6 +40,8 @@ public:
     std::shared_ptr<vantrel::Source> GetSource() const;
     std::shared_ptr<NXStillFrame> GetStillFrame() const;
 
+    // The host's callback for news of the file, such as how far its conforming has come. Silent once the host has
+    // given up its handle.
     void SetStatusCallback(NXResultCallback inCallback, void* inRefcon);
     void NotifyStatus(NXStatusEnum inStatus, double inValue) const;
 

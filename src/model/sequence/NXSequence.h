@@ -36,6 +36,7 @@ public:
 
     // Opening. The document is read on the calling thread, and the open completes later on the sequence thread.
 
+    // By the extension alone: ".json" or ".quor", in lower case.
     static bool IsDocumentFile(const tovikcore::File& inFile);
     // The open of a file that cannot be read is left to time out.
     void OpenDocument(const tovikcore::File& inFile);
@@ -101,13 +102,16 @@ public:
 
     // The first cache window has loaded, or one of its loads has failed.
     void VideoRenderSessionReady(NXStatusEnum inStatus);
+    // Tells the clip's layer whether its frames are reduced in width only.
     void OnClipMediaReady(const std::string& inLayerName, const NXBaseSequence& inClip);
     // The look of the whole sequence, and of one layer.
     void OnLookLoaded(const NXStillFrame& inImage, bool inImageIsRGB);
     void OnClipLookLoaded(const NXStillFrame& inImage, const std::string& inLayerName, bool inImageIsRGB);
     void OnLayerLookLoaded(const NXStillFrame& inImage, NXLayer& ioLayer, bool inImageIsRGB) const;
 
+    // Writes nothing while the sequence has no track.
     void GetSourceInfo(NXSourceInfo& outInfo) const override;
+    // Answers at once, with an empty text.
     void GetXMP(NXResultCallback inCallback, void* inRefcon, _NXGUID* outId) override;
     // Answers with a test picture: a sequence's own frames are composed by a player or an export.
     void GetClipFrameData(const _NXGetFrameOptions& inOptions, _NXGUID* outId, NXResultCallback inCallback,
