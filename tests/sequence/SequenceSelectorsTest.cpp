@@ -271,5 +271,17 @@ TEST_F(SequenceSelectors, ADocumentMayBeClosedWhileItsMediaLoads)
     ExpectDocument(mFolder / "fade-with-music.json", 640, 360, 5);
 }
 
+using SequenceRates = ModelTest;
+
+// A player divides a second by them, so a rate that is missing must not come out as 0.
+TEST_F(SequenceRates, AMissingRateIsTheLongestDuration)
+{
+    const auto sequence = std::make_shared<NuvexaIF::NXSequence>();
+    EXPECT_EQ(std::pair(sequence->GetAudioSampleRate(), sequence->GetVideoFrameRate()),
+              std::pair(kTicks / 48'000, kTicks / 30));
+    sequence->SetAudioSampleDuration({0, kTicks});
+    EXPECT_EQ(sequence->GetAudioSampleRate(), INT64_MAX);
+}
+
 } // namespace
 } // namespace nuvexatest

@@ -3,6 +3,7 @@
 
 #include "engine/Conversions.h"
 #include "engine/NXInterpolator.h"
+#include "libs/medialink/NoRate.h"
 #include "model/base/NXCallbackManager.h"
 #include "model/base/Operations.h"
 #include "model/document/DocumentReader.h"
@@ -235,14 +236,17 @@ std::int32_t NXSequence::GetClipPixelProperties(NXPixelProperties* outProperties
     return 1;
 }
 
+// Callers divide a second by these, so a rate that is not known is the longest duration, never 0.
 Ticks NXSequence::GetAudioSampleRate() const
 {
-    return mSourceInfo.audioSampleDuration.numerator;
+    const Ticks duration = mSourceInfo.audioSampleDuration.numerator;
+    return duration > 0 ? duration : vantrel::kNoRate;
 }
 
 Ticks NXSequence::GetVideoFrameRate() const
 {
-    return mSourceInfo.videoFrameDuration.numerator;
+    const Ticks duration = mSourceInfo.videoFrameDuration.numerator;
+    return duration > 0 ? duration : vantrel::kNoRate;
 }
 
 } // namespace NuvexaIF
