@@ -100,8 +100,8 @@ typedef enum NXSelector NX_32_BITS {
 
     // No a1. a2: the path of a media file, a still image or a ".json" or ".quor" sequence document,
     // callback: the outcome, once, on the sequence thread (kNXOffline after 30 s); for a document,
-    // also kNXPrepareMedia and kNXResolveMediaPath. Answers a handle, which the host closes whatever
-    // the outcome.
+    // also kNXResolveMediaPath, during the call, and kNXPrepareMedia, on the sequence thread.
+    // Answers a handle, which the host closes whatever the outcome.
     kNXOpenClip = 13,
     // As kNXOpenClip, but never a document, and the audio is not indexed ahead of its use.
     kNXOpenClipNoAudioConform = 84,
