@@ -278,6 +278,31 @@ TEST_F(MediaCache, LooksAreAskedForOnceAndGoToTheirLayerOrToTheSequence)
     EXPECT_EQ(graded->GetOutputOptions()->entries.back().blue, 0x40);
 }
 
+// The host gives a look like any picture, in either row order; its table starts at its top row, as a file's does.
+TEST_F(MediaCache, AHostsLookIsReadFromItsTopRowInEitherOrder)
+{
+    for (const bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp);
+        const auto graded = Open("{'section': {'look': '33333333-0000-4000-8000-000000000000',"
+                                 " 'segments': [{'beginTime': 0, 'duration': 1}]}}");
+        std::vector<uint8_t> pixels(15 * 900);
+        for (int row = 0; row < 15; ++row)
+            std::fill_n(pixels.begin() + (bottomUp ? 14 - row : row) * 900, 900, static_cast<uint8_t>(10 * row));
+        const NXFrameDescription description{.pixelProperties = {.alpha = kNXAlphaStraight, .validity = 1},
+                                             .bounds = {0, 0, 225, 15},
+                                             .rowBytes = 900,
+                                             .bottomUp = bottomUp};
+        auto& clip = static_cast<NXClip&>(*ObjectFromHandle<NXBaseSequence>(mHost.Take().object));
+        clip.ProvidePreparedMedia(&description, pixels.data());
+        NXPreparedMediaRegistry::Instance().RemovePendingClip(clip);
+        Settle();
+
+        ASSERT_NE(graded->GetOutputOptions(), nullptr);
+        for (int row = 0; row < 15; ++row)
+            EXPECT_EQ(graded->GetOutputOptions()->entries[225 * row + 224].red, 10 * row) << "row " << row;
+    }
+}
+
 TEST_F(MediaCache, NoticesStayInOrderWhileThreadsMoveTheWindowAndRenderersCallBackIn)
 {
     constexpr size_t kItems = 20;

@@ -91,7 +91,7 @@ private:
         const tovikcore::Guid lookId(look);
         if (!look.empty() && lookId.IsNil()) {
             if (const auto image = LoadStillImage(ResolvePath(look, mContext.file), RowOrder::kTopDown))
-                mSequence.OnLookLoaded(*image, false);
+                mSequence.OnLookLoaded(*image, LookImage::kDecodedFile);
         }
         return lookId;
     }

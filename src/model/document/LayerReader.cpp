@@ -89,7 +89,7 @@ std::optional<LayerContents> ReadContents(const DocumentContext& inContext, cons
 void LoadLook(NXSequence& ioSequence, const tovikcore::File& inImageFile, NXLayer& ioLayer)
 {
     if (const auto image = LoadStillImage(inImageFile, RowOrder::kTopDown))
-        ioSequence.OnLayerLookLoaded(*image, ioLayer, false);
+        ioSequence.OnLayerLookLoaded(*image, ioLayer, LookImage::kDecodedFile);
 }
 
 } // namespace

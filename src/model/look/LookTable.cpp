@@ -4,11 +4,12 @@
 
 namespace NuvexaIF {
 
-ColorTableRef MakeLookTable(const NXStillFrame& inImage, bool inImageIsRGB)
+ColorTableRef MakeLookTable(const NXStillFrame& inImage, LookImage inSource)
 {
     constexpr int kRows = ColorTable::kPointsPerAxis;
     constexpr int kColumns = kRows * kRows;
-    const std::size_t pixelSize = inImageIsRGB ? 3 : 4;
+    const bool isRGB = inSource == LookImage::kHostPixels;
+    const std::size_t pixelSize = isRGB ? 3 : 4;
 
     const tovikmediatypes::VideoFrameHeader& header = inImage.GetHeader();
     if (header.width < kColumns || header.height < kRows || !header.pixelFormat.properties.IsPacked() ||
@@ -18,10 +19,10 @@ ColorTableRef MakeLookTable(const NXStillFrame& inImage, bool inImageIsRGB)
     auto table = std::make_shared<ColorTable>();
     auto entry = table->entries.begin();
     for (int row = 0; row < kRows; ++row) {
-        const std::uint8_t* pixel = inImage.GetRow(row);
+        const std::uint8_t* pixel = inImage.GetRow(isRGB ? header.height - 1 - row : row);
         for (int column = 0; column < kColumns; ++column, pixel += pixelSize) {
-            *entry++ = inImageIsRGB ? ColorTable::Entry{pixel[0], pixel[1], pixel[2]}
-                                    : ColorTable::Entry{pixel[2], pixel[1], pixel[0]};
+            *entry++ = isRGB ? ColorTable::Entry{pixel[0], pixel[1], pixel[2]}
+                             : ColorTable::Entry{pixel[2], pixel[1], pixel[0]};
         }
     }
     return table;

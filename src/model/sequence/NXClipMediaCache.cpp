@@ -50,9 +50,9 @@ void RequestMedia(const std::shared_ptr<NXClip>& inClip, const MediaReference& i
 void ApplyLook(NXSequence& ioSequence, const std::shared_ptr<NXStillFrame>& inImage, const std::string& inLayerName)
 {
     if (inLayerName == kRootLayerName)
-        ioSequence.OnLookLoaded(*inImage, true);
+        ioSequence.OnLookLoaded(*inImage, LookImage::kHostPixels);
     else
-        ioSequence.OnClipLookLoaded(*inImage, inLayerName, true);
+        ioSequence.OnClipLookLoaded(*inImage, inLayerName, LookImage::kHostPixels);
 }
 
 } // namespace

@@ -173,22 +173,22 @@ void NXSequence::OnClipMediaReady(const std::string& inLayerName, const NXBaseSe
         layer->mLayerProperties.mHorizontalDownsampleOnly = inClip.IsHorizontalDownsampleOnly();
 }
 
-void NXSequence::OnLookLoaded(const NXStillFrame& inImage, bool inImageIsRGB)
+void NXSequence::OnLookLoaded(const NXStillFrame& inImage, LookImage inSource)
 {
-    if (ColorTableRef look = MakeLookTable(inImage, inImageIsRGB))
+    if (ColorTableRef look = MakeLookTable(inImage, inSource))
         SetOutputOptions(std::move(look));
 }
 
-void NXSequence::OnClipLookLoaded(const NXStillFrame& inImage, const std::string& inLayerName, bool inImageIsRGB)
+void NXSequence::OnClipLookLoaded(const NXStillFrame& inImage, const std::string& inLayerName, LookImage inSource)
 {
     if (NXLayer* layer = FindLayer(inLayerName))
-        OnLayerLookLoaded(inImage, *layer, inImageIsRGB);
+        OnLayerLookLoaded(inImage, *layer, inSource);
 }
 
 // A layer's lookup stands in for the sequence's, so it includes the look that the sequence has just now.
-void NXSequence::OnLayerLookLoaded(const NXStillFrame& inImage, NXLayer& ioLayer, bool inImageIsRGB) const
+void NXSequence::OnLayerLookLoaded(const NXStillFrame& inImage, NXLayer& ioLayer, LookImage inSource) const
 {
-    if (const ColorTableRef look = MakeLookTable(inImage, inImageIsRGB))
+    if (const ColorTableRef look = MakeLookTable(inImage, inSource))
         ioLayer.SetLookInterpolator(NXInterpolator::Create(look, GetOutputOptions()));
 }
 

@@ -5,6 +5,7 @@
 #include "model/base/NXBaseSequence.h"
 #include "model/base/PlaybackFactory.h"
 #include "model/layer/NXLayerProperties.h"
+#include "model/look/LookTable.h"
 
 #include <atomic>
 #include <map>
@@ -105,9 +106,9 @@ public:
     // Tells the clip's layer whether its frames are reduced in width only.
     void OnClipMediaReady(const std::string& inLayerName, const NXBaseSequence& inClip);
     // The look of the whole sequence, and of one layer.
-    void OnLookLoaded(const NXStillFrame& inImage, bool inImageIsRGB);
-    void OnClipLookLoaded(const NXStillFrame& inImage, const std::string& inLayerName, bool inImageIsRGB);
-    void OnLayerLookLoaded(const NXStillFrame& inImage, NXLayer& ioLayer, bool inImageIsRGB) const;
+    void OnLookLoaded(const NXStillFrame& inImage, LookImage inSource);
+    void OnClipLookLoaded(const NXStillFrame& inImage, const std::string& inLayerName, LookImage inSource);
+    void OnLayerLookLoaded(const NXStillFrame& inImage, NXLayer& ioLayer, LookImage inSource) const;
 
     // Writes nothing while the sequence has no track.
     void GetSourceInfo(NXSourceInfo& outInfo) const override;

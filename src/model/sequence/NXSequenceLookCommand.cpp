@@ -12,7 +12,7 @@ const char* NXSequence::SetLookFromJson(std::string_view inCommand)
             if (name != "look")
                 continue;
             if (const auto image = LoadStillImage(tovikcore::File(value.data()), RowOrder::kTopDown))
-                OnLookLoaded(*image, false);
+                OnLookLoaded(*image, LookImage::kDecodedFile);
         }
         return R"({ "status" : "kNXSuccess" })";
     } catch (const std::exception&) {
