@@ -222,7 +222,9 @@ TEST_F(DocumentExportTest, FramesWaitForALookThatTheHostIsSlowToProvide)
     NXGetFrameDataForTest(otherSession.GetHandle(), &start, Listener::Callback, &otherFrame);
     otherFrame.Take();
 
-    const std::vector<uint8_t> grey(225 * 15 * 4, 77);
+    // The clip has no blue, which its top row of the look maps to grey. The rows below would make it light.
+    std::vector<uint8_t> grey(225 * 15 * 4, 200);
+    std::fill_n(grey.begin(), 225 * 4, 77);
     const NXFrameDescription description{.pixelProperties = {.alpha = kNXAlphaStraight, .validity = 1},
                                          .bounds = {0, 0, 225, 15},
                                          .pixelAspectRatio = {1, 1},
