@@ -19,13 +19,23 @@ std::string DescribeFailure(const std::string& inPath, const Notice& inNotice)
 
 } // namespace
 
+bool IsDocument(const std::string& inPath)
+{
+    return inPath.ends_with(".json") || inPath.ends_with(".quor");
+}
+
 Clip::Clip(const std::string& inPath, Use inUse)
 {
     // The open of a document that cannot be read would end only with its time-out.
-    if (std::error_code error; !std::filesystem::is_regular_file(inPath, error))
+    if (std::error_code error; !std::filesystem::exists(inPath, error))
         throw std::runtime_error("There is no file named " + inPath + ".");
+    if (std::error_code error; !std::filesystem::is_regular_file(inPath, error))
+        throw std::runtime_error(inPath + " is not a file.");
     if (!std::ifstream(inPath))
         throw std::runtime_error("Cannot read " + inPath + ".");
+    // Opened as media, a document would be refused as a file of an unknown kind.
+    if (inUse == Use::kMediaOnly && IsDocument(inPath))
+        throw std::runtime_error(inPath + " is a sequence document, and this needs a media file.");
 
     const auto open = inUse == Use::kAny ? NXOpenClip : NXOpenClipNoAudioConform;
     mHandle.reset(open(std::filesystem::absolute(inPath).u16string().c_str(), Inbox::Receive, &mInbox));

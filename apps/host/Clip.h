@@ -7,6 +7,9 @@
 
 namespace nuvexahost {
 
+// Whether the engine reads the file as a sequence document, which it knows by the extension.
+bool IsDocument(const std::string& inPath);
+
 // An open media file or sequence document. It must not outlive the Engine.
 class Clip {
 public:

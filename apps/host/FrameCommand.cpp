@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,10 +25,23 @@ void WritePNG(const std::string& inPath, const NXClipFrameData& inFrame, const s
         throw std::runtime_error("Cannot write " + inPath + ": " + image.message + ".");
 }
 
+// The engine would answer with the last frame. A still has no duration and shows at any time.
+void RequireTimeWithin(const std::string& inFile, const NXSourceInfo& inInfo, const Time64& inTime)
+{
+    const double duration = NXSeconds(inInfo.duration);
+    if (duration > 0 && NXSeconds(inTime) >= duration) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", duration);
+        throw std::runtime_error(inFile + " lasts only " + seconds + " s.");
+    }
+}
+
 Notice DecodeMediaFrame(const std::string& inFile, const Time64& inTime)
 {
     const Clip clip(inFile, Clip::Use::kMediaOnly);
-    const NXRect bounds = clip.GetSourceInfo().bounds;
+    const NXSourceInfo info = clip.GetSourceInfo();
+    RequireTimeWithin(inFile, info, inTime);
+    const NXRect bounds = info.bounds;
     const _NXGetFrameOptions options{
         .time = inTime, .width = bounds.right, .height = bounds.bottom, .depth = kNXDepth8u};
     Inbox inbox;
@@ -39,6 +53,7 @@ Notice DecodeMediaFrame(const std::string& inFile, const Time64& inTime)
 Notice ComposeDocumentFrame(Engine& ioEngine, const std::string& inFile, const Time64& inTime)
 {
     const Clip document(inFile);
+    RequireTimeWithin(inFile, document.GetSourceInfo(), inTime);
     const RenderSession session(ioEngine, document);
     Inbox inbox;
     NXGetFrameDataForTest(session.GetHandle(), &inTime, Inbox::ReceiveFrameData, &inbox);
@@ -50,8 +65,11 @@ Notice ComposeDocumentFrame(Engine& ioEngine, const std::string& inFile, const T
 void RunFrame(const FrameArguments& inArguments)
 {
     constexpr int64_t kMicroseconds = 1'000'000;
+    // The range check lets NaN through.
+    if (!std::isfinite(inArguments.seconds))
+        throw std::runtime_error("The time must be a number of seconds.");
     const Time64 time{std::llround(inArguments.seconds * kMicroseconds), kMicroseconds};
-    const bool isDocument = inArguments.file.ends_with(".json") || inArguments.file.ends_with(".quor");
+    const bool isDocument = IsDocument(inArguments.file);
 
     Engine engine;
     const Notice answer =

@@ -40,13 +40,18 @@ TEST(Host, FailsWithOneSentence)
 {
     const TemporaryFolder folder;
     WriteFile(folder / "text.mp4", "This is no movie.");
-    for (const std::string& arguments : {std::string("info /no/such.json"), "info " + Quote(folder / "text.mp4"),
-                                         "frame " + Quote(MakeSound()) + " -o " + Quote(folder / "frame.png"),
-                                         "frame " + Quote(MakeMovie()) + " -o /no/such/frame.png"}) {
+    WriteFile(folder / "film.json", "{}");
+    const std::string frame = "frame " + Quote(MakeMovie()) + " -o " + Quote(folder / "frame.png");
+    for (const std::string& arguments :
+         {std::string("info /no/such.json"), "info " + Quote(folder / "text.mp4"), "info " + Quote(folder.GetPath()),
+          "frame " + Quote(MakeSound()) + " -o " + Quote(folder / "frame.png"),
+          "frame " + Quote(MakeMovie()) + " -o /no/such/frame.png", frame + " --at nan", frame + " --at 1000",
+          "transitions " + Quote(folder / "film.json")}) {
         const CommandResult result = RunHost(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments;
-        EXPECT_THAT(result.output, testing::MatchesRegex("nuvexa: [^\n]+\\.\n"));
+        EXPECT_THAT(result.output, testing::MatchesRegex("nuvexa: [^\n]+\\.\n")) << arguments;
     }
+    EXPECT_FALSE(std::filesystem::exists(folder / "frame.png"));
 }
 
 } // namespace
