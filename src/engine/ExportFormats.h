@@ -11,6 +11,7 @@ namespace NuvexaIF {
 // The encoder's formats, in the order of their names and laid out for the host. Never changes once made.
 class ExportFormats {
 public:
+    // The host is told the size of the list's head, however many formats follow it.
     explicit ExportFormats(std::vector<vantrel::ExportFormat> inFormats);
     ExportFormats(const ExportFormats&) = delete;
 

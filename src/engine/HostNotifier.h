@@ -22,9 +22,10 @@ class HostNotifier {
 public:
     HostNotifier(const BindingHeader& inEngineHandle, HostCallback inCallback);
 
+    // A notice under way goes to the old pair or the new one, never to a mixture.
     void SetCallback(HostCallback inCallback);
 
-    // To the engine callback.
+    // To the engine callback; inText is handed over zero-terminated and valid for the call.
     void NotifyHost(NXStatusEnum inStatus, const std::string& inText);
     void NotifyHostStatus(NXStatusEnum inStatus);
 

@@ -7,6 +7,7 @@ namespace NuvexaIF {
 
 // A null path changes nothing.
 void SetMediaAcceleratorPathText(const char16_t* inPath);
+// A copy, as the host may set it again from another thread.
 std::u16string GetMediaAcceleratorPathText();
 
 } // namespace NuvexaIF

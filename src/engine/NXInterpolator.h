@@ -2,8 +2,6 @@
 
 #include "engine/ColorTable.h"
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +21,7 @@ public:
     // Maps a colour through inFirst and then through inSecond. Either may be null.
     static std::shared_ptr<NXInterpolator> Create(const ColorTableRef& inFirst, const ColorTableRef& inSecond);
 
+    // For make_shared; the tables are copied into the grid and not kept.
     NXInterpolator(const ColorTable* inFirst, const ColorTable* inSecond);
     ~NXInterpolator();
 
@@ -32,19 +31,13 @@ public:
     // True when the lookup changes no colour, so that a device may skip it.
     bool IsIdentity() const { return mTables == nullptr; }
 
-    // The grid as a volume texture: x is red, y green and z blue.
+    // The grid as a volume texture: x is red, y green and z blue. The identity when nothing changes.
     const std::uint8_t* GetBGRA8Table() const;
-
-    // Set until a device has uploaded the table.
-    bool IsDirty() const { return mDirty; }
-    void SetDirty() { mDirty = true; }
-    void ClearDirty() { mDirty = false; }
 
 private:
     struct Tables;
 
     std::unique_ptr<const Tables> mTables;
-    std::atomic<bool> mDirty = true;
 };
 
 } // namespace NuvexaIF

@@ -47,9 +47,12 @@ public:
     // See ServerConnections. Without an engine the task fails at once.
     static void CallWithFileServer(FileServerTask inTask);
 
+    // The global handle, the same for the engine's whole life.
     const BindingHeader* GetHandle() const { return &mHandle; }
+    // For a further initialisation: the last callback given wins.
     void SetHostCallback(HostCallback inCallback) { mNotifier->SetCallback(inCallback); }
     void SetHostApplicationKind(HostKind inKind) { mHostKind = inKind; }
+    // Once, after Create; the parameter is the host's, passed on unread.
     void CreateMediaServer(uint32_t inParameter) { mConnections->CreateMediaServer(inParameter); }
 
 private:

@@ -6,6 +6,7 @@
 
 namespace NuvexaIF {
 
+// What a caller that catches the error may show.
 struct NuvexaErrorInfo {
     std::u16string message;
     bool silent = false;  // Whoever raised it does not want it shown.

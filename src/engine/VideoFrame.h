@@ -17,10 +17,12 @@ class VideoFrame {
 public:
     enum class Access { kReadOnly, kWritable };
 
+    // Use the three makers below; a block that is not writable cannot be mapped for writing.
     VideoFrame(std::shared_ptr<processcoordination::BinaryReference> inBlock, Access inAccess);
     VideoFrame(const VideoFrame&) = delete;
     VideoFrame& operator=(const VideoFrame&) = delete;
 
+    // The frame's own address: a host that frees the handle deletes the frame.
     const BindingHeader* GetHandle() const { return &mHandle; }
 
     // The first pixel, which stays where it is until Unmap. Null, with the description left alone, when the block

@@ -35,6 +35,14 @@ TEST(ErrorManager, IsTheEnginesForExactlyItsLife)
         EXPECT_TRUE(error.GetInfo().isError);
     }
     const auto manager = tovikcore::config::GetErrorManager();
+    try {
+        manager->ThrowLocalizedError(tovikcore::config::ErrorKind::kWarning, "@@@/X=Y=Z", true);
+    } catch (const NuvexaIFException& error) {
+        EXPECT_EQ(error.GetInfo().message, u"Y=Z");
+        EXPECT_TRUE(error.GetInfo().silent);
+        EXPECT_FALSE(error.GetInfo().isError);
+        EXPECT_STREQ(error.what(), "Unknown exception");
+    }
     EXPECT_EQ(manager->RunAndRecordErrors([] { return 7; }), 7);
     EXPECT_EQ(manager->RunAndRecordErrors([]() -> int { throw 7; }), 1);
 
