@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 namespace nuvexahost {
 
@@ -10,7 +11,10 @@ void RunFormats(const FormatsArguments&)
 {
     Engine engine;
     NXGetSupportedFormats();
-    std::string extensions = engine.TakeNotice().payload;
+    const Notice answer = engine.TakeNotice();
+    if (answer.result.status != kNXSupportedFormats)
+        throw std::runtime_error("The engine cannot tell which files it opens.");
+    std::string extensions = answer.payload;
     std::ranges::replace(extensions, ';', ' ');
     std::cout << "opens: " << extensions.substr(0, extensions.size() - 1) << '\n';
 
