@@ -14,10 +14,11 @@ class EncoderConnection : public std::enable_shared_from_this<EncoderConnection>
 public:
     explicit EncoderConnection(std::shared_ptr<HostNotifier> inNotifier);
 
-    // Connects, and sends the formats to the callback that was given last. Once they have been sent, a further call is
-    // not answered. inJobCallbacks hear of the connected encoder's jobs.
+    // Connects, and sends the formats to the callback that was given last, from the encoder's thread. Once they have
+    // been sent, a further call is not answered. inJobCallbacks hear of the connected encoder's jobs.
     void GetZorbFormatNames(HostCallback inCallback, const vantrel::EncoderServer::JobCallbacks& inJobCallbacks);
-    // Answers kNXEncoderPresets with the list, or kNXFailure for a format that the encoder did not offer.
+    // Answers kNXEncoderPresets with the list from the encoder's thread, or kNXFailure at once for a format that the
+    // encoder did not offer.
     void GetZorbPresets(const _NXGUID& inFormat, HostCallback inCallback) const;
 
     // Both are empty until the encoder has connected.

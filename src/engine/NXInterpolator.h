@@ -25,7 +25,8 @@ public:
     NXInterpolator(const ColorTable* inFirst, const ColorTable* inSecond);
     ~NXInterpolator();
 
-    // Recolours 8-bit or float BGRA pixels in place and keeps their alpha; other depths are left alone.
+    // Recolours 8-bit or float BGRA pixels in place and keeps their alpha; other depths are left alone. Returns when
+    // done; the work is shared out over half the processors.
     void ApplyToPixels(void* ioPixels, std::size_t inByteCount, NXChannelBitDepth inDepth) const;
 
     // True when the lookup changes no colour, so that a device may skip it.

@@ -5,7 +5,8 @@
 
 namespace NuvexaIF {
 
-// Sends the extensions of the files that can be opened to the engine callback, or kNXFailure without a file server.
+// Sends the extensions of the files that can be opened to the engine callback, or kNXFailure without a file server. The
+// answer comes on this thread, or on the one that connects the file server.
 void GetSupportedFormats();
 
 // From keys such as "*.mov;*.mp4" to "mov;mp4;CSV;", each extension once.
