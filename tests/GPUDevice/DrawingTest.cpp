@@ -62,6 +62,38 @@ TEST_F(Drawing, ReadBackHonoursRectangleAndPitchOrWritesNothing)
         EXPECT_THAT(read({1, 1, 3, 3}, narrow, false), Each(kUntouched));
 }
 
+TEST_F(Drawing, ReadBackKeepsItsStagingTextureWhileARectangleFitsAndReplacesItByAPurge)
+{
+    const gpu_target_array* const target = BeginFrame(4, 4);
+    DrawQuad("MyDrawQuad", {1, 1, 2, 2}, kOpaqueRed);
+    const auto read = [&](const gpu_rect& rect) {
+        std::vector<uint32_t> pixels(16);
+        gpu_mip_data destination = {pixels.data(), 16};
+        EXPECT_TRUE(context->ReadTarget(rect, &destination));
+        return pixels[0];
+    };
+    const auto staging = [&] {
+        const gpu_texture* const texture = device->GetTexture("ReadbackTexture");
+        return texture ? std::pair(texture->fWidth, texture->fHeight) : std::pair(0u, 0u);
+    };
+
+    EXPECT_EQ(read({1, 1, 3, 3}), kOpaqueBlack);
+    EXPECT_EQ(staging(), std::pair(2u, 2u));
+    ASSERT_NE(MakeTexture("Loose", gpu_texture_type::Flat, 2, 2, 1, 0), nullptr);
+
+    // A smaller rectangle lands in the corner of the texture that is there.
+    EXPECT_EQ(read({1, 1, 2, 2}), kOpaqueRed);
+    EXPECT_EQ(staging(), std::pair(2u, 2u));
+    EXPECT_NE(device->GetTexture("Loose"), nullptr);
+
+    // A wider one makes a new texture, and the purge takes what only the registry held.
+    EXPECT_EQ(read({0, 2, 3, 3}), kOpaqueBlack);
+    EXPECT_EQ(staging(), std::pair(3u, 1u));
+    EXPECT_EQ(device->GetTexture("Loose"), nullptr);
+    EXPECT_NE(device->GetTexture("DefaultColor"), nullptr);
+    EXPECT_NE(device->GetTexture(target->Color(0)->Name()), nullptr);
+}
+
 TEST_F(Drawing, BlendsAsArithmeticSays)
 {
     using enum gpu_blend_op;
