@@ -1,3 +1,5 @@
+#include "platform/glcontext/GLContext.h"
+#include "platform/glcontext/OpenGL.h"
 #include "tests/GPUDevice/TestSystem.h"
 #include "tests/support/Commands.h"
 
@@ -103,6 +105,90 @@ TEST_F(Generator, EveryPlatformsOutputPassesTheReferenceCompiler)
             const auto result = nuvexatest::RunCommand("glslangValidator " + flags + " " + nuvexatest::Quote(file));
             EXPECT_EQ(result.exitCode, 0) << result.output << ReadFile(file);
         }
+    }
+}
+
+// The driver's complaint, or nothing.
+std::string CompileAndLink(GLuint program, const std::string& vertex, const std::string& pixel)
+{
+    std::string complaints;
+    for (const auto& [stage, text] : {std::pair{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, pixel}}) {
+        const GLuint shader = glCreateShader(stage);
+        const char* const source = text.c_str();
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        char log[2048] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        complaints += log;
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    // The older languages have no layout qualifiers; the inputs are found by their names.
+    glBindAttribLocation(program, 0, "position_");
+    glBindAttribLocation(program, 1, "uv0_");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    char log[2048] = "";
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    return linked ? "" : complaints + log;
+}
+
+TEST_F(Generator, EveryOpenGLOutputDrawsWhatItsSourceSays)
+{
+    const auto context = platform::GLContext::Create(platform::GLProfile::kCompatibility);
+    ASSERT_TRUE(context && context->MakeCurrent() && !platform::GLContext::LoadEntryPoints());
+
+    // Two pixels, each of which must sample its own texel of a 2 x 1 image.
+    GLuint framebuffer = 0, pixels = 0, image = 0, vertices = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &pixels);
+    glBindRenderbuffer(GL_RENDERBUFFER, pixels);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2, 1);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pixels);
+    glViewport(0, 0, 2, 1);
+    const uint8_t texels[] = {200, 100, 40, 254, 20, 60, 240, 128};
+    glGenTextures(1, &image);
+    glBindTexture(GL_TEXTURE_2D, image);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    // A triangle strip over the whole target: position x, y, z, then u, v.
+    const float corners[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, -1, 1, 0, 0, 1, 1, 1, 0, 1, 1};
+    glGenBuffers(1, &vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+
+    for (const uint32_t version : {kPlatformGL + 320, kPlatformGL + 210, kPlatformES + 200}) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(GenerateAll(PlatformOf(version) == kPlatformGL ? ShaderVersionOf(version) : 320));
+        gen->SetPlatform(version);
+        ASSERT_TRUE(gen->CreateShaders((folder / ("Shaders" + std::string(gen->GetPlatformName()) + ".glsl")).c_str(),
+                                       gpu_gen_pass::Shaders));
+
+        const GLuint program = glCreateProgram();
+        ASSERT_EQ(CompileAndLink(program, SourceOf("ImageVS"), SourceOf("ImagePS")), "")
+            << SourceOf("ImageVS") << SourceOf("ImagePS");
+        glUseProgram(program);
+        const float identity[] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        glUniformMatrix4fv(glGetUniformLocation(program, "transform"), 1, GL_FALSE, identity);
+        glUniform1f(glGetUniformLocation(program, "amount"), 0.5f);
+        glUniform1i(glGetUniformLocation(program, "image"), 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+        std::array<uint8_t, 8> drawn{};
+        glReadPixels(0, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+        EXPECT_THAT(drawn, testing::ElementsAre(100, 50, 20, 127, 10, 30, 120, 64));
+        glUseProgram(0);
+        glDeleteProgram(program);
     }
 }
 
