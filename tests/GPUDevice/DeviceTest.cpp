@@ -218,9 +218,10 @@ TEST_F(Device, ReplacedShadersServeExistingMaterials)
     EXPECT_EQ(Read()[0], kOpaqueGreen);
 }
 
-std::string MakeDDS(uint32_t width, uint32_t height, std::string_view texels)
+// The header's other fields (pixel format, pitch, depth, mip count, caps) are filled with the given byte.
+std::string MakeDDS(uint32_t width, uint32_t height, std::string_view texels, char filler = '\0')
 {
-    std::string file = "DDS " + std::string(124, '\0');
+    std::string file = "DDS " + std::string(124, filler);
     std::memcpy(&file[12], &height, 4);
     std::memcpy(&file[16], &width, 4);
     return file += texels;
@@ -240,7 +241,7 @@ TEST_F(Device, DDSFilesLoadAsOneChannelUnlessDamaged)
         EXPECT_EQ(load(damaged), nullptr);
 
     BeginFrame(3, 2);
-    Program("MyDrawTexQuad")->SetTexture("videoTexture", load(MakeDDS(3, 2, "\x10\x20\x30\x40")));
+    Program("MyDrawTexQuad")->SetTexture("videoTexture", load(MakeDDS(3, 2, "\x10\x20\x30\x40", '\xFF')));
     DrawQuad("MyDrawTexQuad", {0, 0, 3, 2});
     EXPECT_THAT(Read(), ElementsAre(0xFF000010, 0xFF000020, 0xFF000030, 0xFF000040, kOpaqueBlack, kOpaqueBlack));
 }
