@@ -2,6 +2,7 @@
 #include "platform/glcontext/OpenGL.h"
 #include "tests/GPUDevice/TestSystem.h"
 #include "tests/support/Commands.h"
+#include "tests/support/OffscreenTarget.h"
 
 namespace NuvexaIF {
 namespace {
@@ -140,14 +141,8 @@ TEST_F(Generator, EveryOpenGLOutputDrawsWhatItsSourceSays)
     ASSERT_TRUE(context && context->MakeCurrent() && !platform::GLContext::LoadEntryPoints());
 
     // Two pixels, each of which must sample its own texel of a 2 x 1 image.
-    GLuint framebuffer = 0, pixels = 0, image = 0, vertices = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &pixels);
-    glBindRenderbuffer(GL_RENDERBUFFER, pixels);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2, 1);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pixels);
-    glViewport(0, 0, 2, 1);
+    nuvexatest::BindOffscreenTarget(GL_RGBA8, 2, 1);
+    GLuint image = 0, vertices = 0;
     const uint8_t texels[] = {200, 100, 40, 254, 20, 60, 240, 128};
     glGenTextures(1, &image);
     glBindTexture(GL_TEXTURE_2D, image);

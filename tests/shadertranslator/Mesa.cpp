@@ -1,6 +1,7 @@
 #include "tests/shadertranslator/Mesa.h"
 
 #include "platform/glcontext/OpenGL.h"
+#include "tests/support/OffscreenTarget.h"
 
 #include <cstring>
 
@@ -175,14 +176,7 @@ void MesaTest::SetUp()
     ASSERT_TRUE(mContext && mContext->MakeCurrent());
     ASSERT_EQ(platform::GLContext::LoadEntryPoints(), std::nullopt);
 
-    GLuint framebuffer = 0, pixel = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &pixel);
-    glBindRenderbuffer(GL_RENDERBUFFER, pixel);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, 1, 1);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pixel);
-    glViewport(0, 0, 1, 1);
+    nuvexatest::BindOffscreenTarget(GL_RGBA32F, 1, 1);
     for (int unit = 0; unit < kTextureUnits; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         std::ranges::for_each(std::array{GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}, MakeTexture);
