@@ -150,14 +150,18 @@ TEST(Rendering, DecodersThatLieIdleAreReleasedOldestFirst)
         const int number;
         const std::shared_ptr<Mailbox<int>> released;
     };
-    const auto released = std::make_shared<Mailbox<int>>();
-    std::vector<std::shared_ptr<Holder>> holders;
-    for (int number = 0; number < 20; ++number) {
-        NoteDecoderUse(holders.emplace_back(std::make_shared<Holder>(number, released)));
-        NoteDecoderUse(holders.front());
+    // A crowd of many small decoders, and one of a few large ones.
+    for (const auto& [count, pictureBytes] : {std::pair{20, 640 * 360 * 3 / 2}, std::pair{6, 1920 * 1080 * 3 / 2}}) {
+        SCOPED_TRACE(count);
+        const auto released = std::make_shared<Mailbox<int>>();
+        std::vector<std::shared_ptr<Holder>> holders;
+        for (int number = 0; number < count; ++number) {
+            NoteDecoderUse(holders.emplace_back(std::make_shared<Holder>(number, released)), pictureBytes);
+            NoteDecoderUse(holders.front(), pictureBytes);
+        }
+        EXPECT_EQ(released->Take(), 1);
+        EXPECT_EQ(released->Take(), 2);
     }
-    EXPECT_EQ(released->Take(), 1);
-    EXPECT_EQ(released->Take(), 2);
 }
 
 } // namespace

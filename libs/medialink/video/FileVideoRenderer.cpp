@@ -32,7 +32,7 @@ std::shared_ptr<FileVideoRenderer::Block> FileVideoRenderer::Render(RenderJob& i
     tovikcore::ScopeExit startAfresh([this] { mPipeline.reset(); });
     const FrameReader::TimedFrame* found = mPipeline->reader.GetFrame(inTime, ioJob.GetCancelFlag());
     startAfresh.Dismiss();
-    NoteDecoderUse(shared_from_this());
+    NoteDecoderUse(shared_from_this(), mMedia->video->decodedFrameSize);
     if (!found)
         return nullptr;
 
