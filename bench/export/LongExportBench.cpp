@@ -1,5 +1,6 @@
 // Exports ten minutes in 200 segments at 640x360, and holds the last minute against the one after the first.
 #include "bench/support/Report.h"
+#include "bench/support/Segments.h"
 #include "bench/support/Usage.h"
 #include "libs/core/Text.h"
 #include "tests/support/Commands.h"
@@ -18,26 +19,6 @@ constexpr int kSegmentSeconds = 60 * kMinutes / kSegmentCount;
 constexpr int kFrameCount = 60 * kMinutes * 30;
 // Two measurements of the same thing differ by this much.
 constexpr double kNoise = 1.1;
-
-// Every segment has a file of its own, and fades in over the one before.
-Path WriteDocument(const TemporaryFolder& inFolder)
-{
-    const Path clip = MakeMedia("segment.mp4", "-f lavfi -i testsrc2=s=640x360:r=30:d=4 -f lavfi -i sine=r=48000:d=4 "
-                                               "-ac 2 -preset veryfast");
-    std::string text = R"({"bounds": {"width": 640, "height": 360},
-        "layertree_map": {"00000000-0000-4000-8000-000000000001": {
-            "bounds": {"width": "$width", "height": "$height"}, "position": {"x": "$centerX", "y": "$centerY"},
-            "contents": {"type": "video", "asset": "CLIP"}}},
-        "section": {"segments": [)";
-    for (int i = 0; i < kSegmentCount; ++i) {
-        copy(clip, inFolder / Concat(i, ".mp4"));
-        text += Concat(i ? "," : "", R"({"beginTime": )", i * kSegmentSeconds, R"(, "duration": )", kSegmentSeconds,
-                       R"(, "layerTree": "00000000-0000-4000-8000-000000000001", "parameters": {"CLIP": ")", i,
-                       R"(.mp4"}, "transition": {"type": "fade", "subtype": "in", "duration": 0.5}})");
-    }
-    WriteFile(inFolder / "long.json", text + "]}}");
-    return inFolder / "long.json";
-}
 
 // One value of each for every report of progress.
 struct Minute {
@@ -68,7 +49,12 @@ int main()
 {
     const TemporaryFolder folder;
     const ExportingEngine engine;
-    const ExportSource document(WriteDocument(folder));
+    const Path clip = MakeMedia("segment.mp4", "-f lavfi -i testsrc2=s=640x360:r=30:d=4 -f lavfi -i sine=r=48000:d=4 "
+                                               "-ac 2 -preset veryfast");
+    // Every segment fades in over the one before.
+    const ExportSource document(
+        WriteSegmentDocument(folder, clip, kSegmentCount, kSegmentSeconds,
+                             R"(, "transition": {"type": "fade", "subtype": "in", "duration": 0.5})"));
     ExportSession session(engine, document.MakeParams(), folder / "long.mp4");
     NXRunRenderSession(session.GetHandle());
     const auto minutes = Watch(session);
