@@ -12,7 +12,9 @@ namespace {
 
 // One each for decoding, drawing, converting and encoding. Every further one costs some 30 MB at 1080p.
 constexpr int kFramesInFlight = 4;
-constexpr int kMostCodecThreads = 16;
+// Past this many the codec gains little speed, while each further thread holds frames of its own, so that the memory of
+// an export would grow with the size of the machine.
+constexpr int kMostCodecThreads = 8;
 constexpr int kLargestRateTerm = 1'000'000;
 constexpr int kLargestAspectTerm = 65535;
 // The first version of FFV1 that encodes slices in parallel. It cannot slice the tiniest pictures.
