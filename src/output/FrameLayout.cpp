@@ -38,27 +38,47 @@ Conversion ChooseConversion(PixelFormat inFormat)
 }
 
 // A row step of 2 takes every other row.
-std::vector<FramePlane> LayOutPlanes(Conversion inConversion, const VideoFrameHeader& inHeader, int32_t inRowStep)
+FrameLayout LayOutPlanes(Conversion inConversion, const VideoFrameHeader& inHeader, int32_t inRowStep)
 {
     const int32_t width = inHeader.width;
     const int32_t height = inHeader.height / inRowStep;
     const auto step = static_cast<uint64_t>(inRowStep);
+    if (inConversion == Conversion::kUYVY || inConversion == Conversion::kYUYV)
+        return {inConversion, {{0, width + width % 2, height, inHeader.rowBytes * step}}, width, height};
     if (inConversion != Conversion::k420Frame && inConversion != Conversion::k420Field)
-        return {{0, width, height, inHeader.rowBytes * step}};
+        return {inConversion, {{0, width, height, inHeader.rowBytes * step}}, width, height};
 
     const YUV420Layout layout =
         ComputeYUV420Layout(static_cast<uint32_t>(width), static_cast<uint32_t>(inHeader.height));
     const auto [lumaOffset, cbOffset, crOffset] = layout.offsets;
     const FramePlane luma{lumaOffset, width, height, layout.pitches[0] * step};
     const uint64_t chromaPitch = layout.pitches[1];
-    if (inConversion == Conversion::k420Frame)
-        return {luma, {cbOffset, width / 2, height / 2, chromaPitch}, {crOffset, width / 2, height / 2, chromaPitch}};
+    // The last sample of an odd row covers one pixel; the pitch has no room for it at a few odd widths.
+    const int32_t chromaWidth = std::min((width + 1) / 2, static_cast<int32_t>(chromaPitch));
+    const float scaleX = static_cast<float>(width) / 2 / static_cast<float>(std::max(chromaWidth, 1));
+    if (inConversion == Conversion::k420Frame) {
+        // A field's chroma rows are every other row, as its luma rows are.
+        const int32_t chromaHeight = (height + 1) / 2;
+        const auto plane = [&](uint64_t inOffset) {
+            return FramePlane{inOffset, chromaWidth, chromaHeight, chromaPitch * step};
+        };
+        return {inConversion,
+                {luma, plane(cbOffset), plane(crOffset)},
+                width,
+                height,
+                {scaleX, static_cast<float>(height) / 2 / static_cast<float>(std::max(chromaHeight, 1))}};
+    }
 
     // Chroma rows alternate between the two fields.
+    const int32_t fieldHeight = height / 4;
     const auto field = [&](uint64_t inOffset) {
-        return FramePlane{inOffset, width / 2, height / 4, chromaPitch * step * 2};
+        return FramePlane{inOffset, chromaWidth, fieldHeight, chromaPitch * 2};
     };
-    return {luma, field(cbOffset), field(crOffset), field(cbOffset + chromaPitch), field(crOffset + chromaPitch)};
+    return {inConversion,
+            {luma, field(cbOffset), field(crOffset), field(cbOffset + chromaPitch), field(crOffset + chromaPitch)},
+            width,
+            height,
+            {scaleX, static_cast<float>(height) / 4 / static_cast<float>(std::max(fieldHeight, 1))}};
 }
 
 } // namespace
@@ -77,6 +97,13 @@ uint64_t FramePlane::GetExtent(int32_t inBytesPerTexel) const
            static_cast<uint64_t>(width) * static_cast<uint64_t>(inBytesPerTexel);
 }
 
+std::array<float, 2> FrameLayout::GetNormalizedSize() const
+{
+    const FramePlane& first = planes.front();
+    return {static_cast<float>(width) / static_cast<float>(first.width),
+            static_cast<float>(height) / static_cast<float>(first.height)};
+}
+
 uint64_t FrameLayout::GetTextureBytes() const
 {
     uint64_t texels = 0;
@@ -88,10 +115,12 @@ uint64_t FrameLayout::GetTextureBytes() const
 std::optional<FrameLayout> ComputeFrameLayout(const LayerFrame& inFrame)
 {
     const VideoFrameHeader& header = *inFrame.header;
-    const Conversion conversion = ChooseConversion(header.pixelFormat);
+    Conversion conversion = ChooseConversion(header.pixelFormat);
     const bool dropsField =
         IsInterlaced(header.fieldType) && inFrame.downsample == 1 && conversion != Conversion::k420Frame;
-    FrameLayout layout{conversion, LayOutPlanes(conversion, header, dropsField ? 2 : 1)};
+    if (dropsField && conversion == Conversion::k420Field)
+        conversion = Conversion::k420Frame; // the rows of the other field, chroma too, are left out
+    FrameLayout layout = LayOutPlanes(conversion, header, dropsField ? 2 : 1);
 
     const auto fits = [&](const FramePlane& inPlane) {
         return PlaneFitsFrame(inPlane, GetTraits(conversion).bytesPerTexel, header);

@@ -67,15 +67,23 @@ struct FramePlane {
 struct FrameLayout {
     // The bytes that the planes take as tight textures.
     uint64_t GetTextureBytes() const;
+    // The share of the first plane that the picture covers: a 4:2:2 plane of odd width ends in a whole pair.
+    std::array<float, 2> GetNormalizedSize() const;
     // Frames of equal layout can take turns in the same textures.
     bool operator==(const FrameLayout&) const = default;
 
     Conversion conversion;
     std::vector<FramePlane> planes;
+    int32_t width;  // of the picture shown, in pixels
+    int32_t height; // the same, after a dropped field
+    // Takes a position in the picture, from 0 to 1, to one in the 4:2:0 chroma planes, which at an odd size hold a
+    // last sample that covers only one row or column of luma.
+    std::array<float, 2> chromaScale{1, 1};
 };
 
-// Of an interlaced frame at full size only the first field is used, unless it is a 4:2:0 frame picture. Formats
-// without a conversion are read as BGRA. Nothing when a plane is empty or does not lie inside the frame's data.
+// Of an interlaced frame at full size only the first field is used, unless it is a 4:2:0 frame picture; a 4:2:0
+// field picture then becomes a frame picture of that field. Formats without a conversion are read as BGRA. Nothing
+// when a plane is empty or does not lie inside the frame's data.
 std::optional<FrameLayout> ComputeFrameLayout(const LayerFrame& inFrame);
 
 // Whether the plane's rows, at that many bytes to the texel, all lie inside the frame's data.

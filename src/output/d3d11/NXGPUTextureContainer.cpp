@@ -112,6 +112,9 @@ void NXGPUTextureContainer::SetConversionParameters(gpu_program& ioProgram, cons
     const auto height = static_cast<float>(mLayout.planes.front().height);
     ioProgram.SetVec2("inverseTextureStep", {width, height});
     ioProgram.SetVec2("textureStep", {1 / width, 1 / height});
+    const auto [normalizedWidth, normalizedHeight] = mLayout.GetNormalizedSize();
+    ioProgram.SetVec2("normalizedSize", {normalizedWidth, normalizedHeight});
+    ioProgram.SetVec2("chromaScale", {mLayout.chromaScale[0], mLayout.chromaScale[1]});
     ioProgram.SetVec2("dstPixelSize", {static_cast<float>(inDrawnSize.width), static_cast<float>(inDrawnSize.height)});
 
     const YUVMatrix& matrix = GetYUVMatrix(inFrame.header->pixelFormat);

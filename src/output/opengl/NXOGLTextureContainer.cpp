@@ -58,7 +58,7 @@ void NXOGLTextureContainer::DrawFrameBuffer(const NXLayer& inLayer, const LayerF
     const FramePlane& plane = mLayout.planes.front();
     const Quad quad = mPipeline.Place(FitFrameToLayer(*inFrame.header, inLayer));
     const auto matchingPixels =
-        compositor.TakesShortcuts() ? quad.GetPixelsMatching(plane.width, plane.height) : std::nullopt;
+        compositor.TakesShortcuts() ? quad.GetPixelsMatching(mLayout.width, mLayout.height) : std::nullopt;
     if (matchingPixels && compositor.CanCopyPicture() && CanStandInForItsPixels(inFrame)) {
         compositor.CopyPicture(*matchingPixels, inFrame.pixels, plane.pitch);
         return;
@@ -67,7 +67,7 @@ void NXOGLTextureContainer::DrawFrameBuffer(const NXLayer& inLayer, const LayerF
     Upload(inFrame.pixels, matchingPixels.has_value());
     if (inFrame.lookupTable)
         UploadLookupTable(inFrame.lookupTable);
-    mPipeline.programs.GetConversion(mLayout.conversion, inFrame.lookupTable != nullptr).BindProgram(inFrame, plane);
+    mPipeline.programs.GetConversion(mLayout.conversion, inFrame.lookupTable != nullptr).BindProgram(inFrame, mLayout);
     compositor.DrawPicture(quad, inFrame.opacity == 1 && !GetTraits(mLayout.conversion).hasAlpha);
 }
 

@@ -42,13 +42,15 @@ void OGLProgram::Use()
         mValidated = ValidateProgram();
 }
 
-void OGLProgram::BindProgram(const LayerFrame& inFrame, const FramePlane& inFirstPlane)
+void OGLProgram::BindProgram(const LayerFrame& inFrame, const FrameLayout& inLayout)
 {
     Use();
-    const auto width = static_cast<float>(inFirstPlane.width);
-    const auto height = static_cast<float>(inFirstPlane.height);
+    const auto width = static_cast<float>(inLayout.planes.front().width);
+    const auto height = static_cast<float>(inLayout.planes.front().height);
     glUniform2f(GetUniformLocation("inverseTextureStep"), width, height);
     glUniform2f(GetUniformLocation("textureStep"), 1 / width, 1 / height);
+    glUniform2fv(GetUniformLocation("normalizedSize"), 1, inLayout.GetNormalizedSize().data());
+    glUniform2fv(GetUniformLocation("chromaScale"), 1, inLayout.chromaScale.data());
 
     const YUVMatrix& matrix = GetYUVMatrix(inFrame.header->pixelFormat);
     glUniform3fv(GetUniformLocation("stdR"), 1, matrix.red.data());

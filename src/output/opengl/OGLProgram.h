@@ -24,8 +24,8 @@ public:
 
     // A program that the driver will not validate is reported to the host, and clears glsupported.
     void Use();
-    // Uses a conversion program, with the parameters of a frame whose first plane is given.
-    void BindProgram(const LayerFrame& inFrame, const FramePlane& inFirstPlane);
+    // Uses a conversion program, with the parameters of a frame laid out as given.
+    void BindProgram(const LayerFrame& inFrame, const FrameLayout& inLayout);
 
 private:
     OGLProgram() : mName(glCreateProgram()) {}

@@ -15,6 +15,10 @@ uniform float rgbOffset;
 // The size of the first plane in texels, and its reciprocal.
 uniform vec2 inverseTextureStep;
 uniform vec2 textureStep;
+// The share of the first plane that the picture covers.
+uniform vec2 normalizedSize;
+// Takes a position in the picture to one in the 4:2:0 chroma planes.
+uniform vec2 chromaScale;
 uniform vec3 stdR;
 uniform vec3 stdG;
 uniform vec3 stdB;
@@ -77,20 +81,24 @@ vec2 ReadTexel(float column, float y)
 #endif
 }
 
-// The sampler's own filter would mix Cb with Cr, so columns are read at their centres and blended here.
+// The sampler's own filter would mix Cb with Cr, so texels are read at their centres and blended here. Each pair's
+// chroma lies on its first pixel, as in studio 4:2:2; luma and chroma are both interpolated linearly between samples.
 vec4 ReadColor(vec2 position)
 {
     float y = FromTop(position).y;
-    float pair = position.x * inverseTextureStep.x * 0.5;
-    float lastPair = floor(inverseTextureStep.x * 0.5) - 1.0;
-    float here = 2.0 * min(floor(pair), lastPair);
-    float next = 2.0 * min(floor(pair) + 1.0, lastPair);
+    float width = inverseTextureStep.x * normalizedSize.x;
+    float x = clamp(position.x * width - 0.5, 0.0, width - 1.0);
+    float pair = floor(x * 0.5);
+    float next = min(pair + 1.0, ceil(width * 0.5) - 1.0);
+    float along = x - 2.0 * pair;
 
-    vec2 even = ReadTexel(here, y);
-    vec2 odd = ReadTexel(here + 1.0, y);
-    vec3 from = vec3(even.x, even.y, odd.y);
-    vec3 to = vec3(odd.x, ReadTexel(next, y).y, ReadTexel(next + 1.0, y).y);
-    return vec4(YCbCrToRGB(mix(from, to, fract(pair))), 1.0);
+    vec2 first = ReadTexel(2.0 * pair, y);
+    vec2 second = ReadTexel(2.0 * pair + 1.0, y);
+    vec2 third = ReadTexel(2.0 * next, y);
+    vec2 fourth = ReadTexel(2.0 * next + 1.0, y);
+    float luma = along < 1.0 ? mix(first.x, second.x, along) : mix(second.x, third.x, along - 1.0);
+    vec2 chroma = mix(vec2(first.y, second.y), vec2(third.y, fourth.y), along * 0.5);
+    return vec4(YCbCrToRGB(vec3(luma, chroma)), 1.0);
 }
 
 #elif defined(CONVERT_420_FIELD)
@@ -98,8 +106,9 @@ vec4 ReadColor(vec2 position)
 vec4 ReadColor(vec2 position)
 {
     vec2 at = FromTop(position);
-    vec2 evenChroma = vec2(texture2D(uTexture, at).r, texture2D(vTexture, at).r);
-    vec2 oddChroma = vec2(texture2D(uAltFieldTexture, at).r, texture2D(vAltFieldTexture, at).r);
+    vec2 chromaAt = at * chromaScale;
+    vec2 evenChroma = vec2(texture2D(uTexture, chromaAt).r, texture2D(vTexture, chromaAt).r);
+    vec2 oddChroma = vec2(texture2D(uAltFieldTexture, chromaAt).r, texture2D(vAltFieldTexture, chromaAt).r);
     float rowIsOdd = floor(fract(at.y * inverseTextureStep.y * 0.5) * 2.0);
     return vec4(YCbCrToRGB(vec3(texture2D(videoTexture, at).r, mix(evenChroma, oddChroma, rowIsOdd))), 1.0);
 }
@@ -109,7 +118,9 @@ vec4 ReadColor(vec2 position)
 vec4 ReadColor(vec2 position)
 {
     vec2 at = FromTop(position);
-    return vec4(YCbCrToRGB(vec3(texture2D(videoTexture, at).r, texture2D(uTexture, at).r, texture2D(vTexture, at).r)), 1.0);
+    vec2 chromaAt = at * chromaScale;
+    return vec4(YCbCrToRGB(vec3(texture2D(videoTexture, at).r, texture2D(uTexture, chromaAt).r,
+                                texture2D(vTexture, chromaAt).r)), 1.0);
 }
 
 #endif
