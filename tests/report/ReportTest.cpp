@@ -73,6 +73,18 @@ TEST(AdapterList, EscapesNamesAndWritesIdentifiersInHexadecimal)
         "Revision=\"0\">Second</Adapter>\r\n</Adapters>\r\n");
 }
 
+TEST(AdapterList, StaysWellFormedWithControlBytesInAName)
+{
+    const platform::GraphicsAdapter adapters[] = {{"A\x01\x1b[0m\r\n\x7f\xC3\xA9"}};
+    NuvexaIF::ReportWriter report;
+    report.WriteLine("<configuration>");
+    NuvexaIF::WriteAdapterList(report, adapters);
+    report.WriteLine("</configuration>");
+    const std::string text = tovikcore::UTF16to8(report.GetText());
+    EXPECT_THAT(text, HasSubstr(">A&#65533;&#65533;[0m&#13;&#10;\x7f&#195;&#169;</Adapter>"));
+    EXPECT_EQ(Evaluate(text, "Adapters/Adapter[1]"), "A\xEF\xBF\xBD\xEF\xBF\xBD[0m\r");
+}
+
 TEST_F(Report, TheCallbackComesBeforeTheReturnAndMayDraw)
 {
     const OpenedClip clip(MakeNumberedClip("30", 24, false));

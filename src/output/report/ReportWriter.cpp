@@ -16,8 +16,15 @@ std::string Escape(uint8_t inByte)
         return "&lt;";
     case '>':
         return "&gt;";
+    case '\t':
+    case '\n':
+    case '\r':
+        return tovikcore::Concat("&#", inByte, ";");
     default:
-        return inByte < ' ' || inByte > 127 ? tovikcore::Concat("&#", inByte, ";") : std::string(1, char(inByte));
+        // XML has no other control characters, not even as references, so they become the replacement character.
+        if (inByte < ' ')
+            return "&#65533;";
+        return inByte > 127 ? tovikcore::Concat("&#", inByte, ";") : std::string(1, char(inByte));
     }
 }
 
