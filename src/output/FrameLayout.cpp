@@ -9,19 +9,27 @@ namespace {
 
 using namespace tovikmediatypes;
 
-// The full-range rows are the standard ones scaled by 255/256.
-constexpr YUVMatrix kBT601Full{
-    {1, 0, 1.39652348f}, {1, -0.342792958f, -0.71134764f}, {1, 1.76507807f, 0}, {0, -0.5f, -0.5f}};
-constexpr YUVMatrix kBT601Video{{1.16438353f, 0, 1.59602737f},
-                                {1.16438353f, -0.39176172f, -0.812968731f},
-                                {1.16438353f, 2.01723051f, 0},
-                                {-0.0625f, -0.5f, -0.5f}};
-constexpr YUVMatrix kBT709Full{
-    {1, 0, 1.56864846f}, {1, -0.186592534f, -0.46629566f}, {1, 1.8483516f, 0}, {0, -0.5f, -0.5f}};
-constexpr YUVMatrix kBT709Video{{1.16438353f, 0, 1.79274106f},
-                                {1.16438353f, -0.21324861f, -0.532909334f},
-                                {1.16438353f, 2.11240172f, 0},
-                                {-0.0625f, -0.5f, -0.5f}};
+// Luma and chroma from 0 to 1 as the textures hold them: black at 16/255 in video range, no colour at 128/255.
+constexpr float kVideoBlack = 16.0f / 255, kNoColour = 128.0f / 255;
+// Video range spreads 219 levels of luma and 224 of chroma over the full 255.
+constexpr float kVideoLuma = 255.0f / 219, kVideoChroma = 255.0f / 224;
+
+// The rows from a matrix's coefficients; video range is stretched to the full scale on the way.
+constexpr YUVMatrix MakeMatrix(float inRedByCr, float inGreenByCb, float inGreenByCr, float inBlueByCb,
+                               bool inVideoRange)
+{
+    const float luma = inVideoRange ? kVideoLuma : 1;
+    const float chroma = inVideoRange ? kVideoChroma : 1;
+    return {{luma, 0, inRedByCr * chroma},
+            {luma, inGreenByCb * chroma, inGreenByCr * chroma},
+            {luma, inBlueByCb * chroma, 0},
+            {inVideoRange ? -kVideoBlack : 0, -kNoColour, -kNoColour}};
+}
+
+constexpr YUVMatrix kBT601Full = MakeMatrix(1.402f, -0.344136f, -0.714136f, 1.772f, false);
+constexpr YUVMatrix kBT601Video = MakeMatrix(1.402f, -0.344136f, -0.714136f, 1.772f, true);
+constexpr YUVMatrix kBT709Full = MakeMatrix(1.5748f, -0.187324f, -0.468124f, 1.8556f, false);
+constexpr YUVMatrix kBT709Video = MakeMatrix(1.5748f, -0.187324f, -0.468124f, 1.8556f, true);
 
 Conversion ChooseConversion(PixelFormat inFormat)
 {

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(, OffscreenDrawing, testing::Values(NXDeviceKind::kOpen
 
 TEST_P(OffscreenDrawing, EveryFormatIsUprightAndInItsOwnColours)
 {
-    constexpr RGB kConverted[2][2] = {{{179, 103, 54}, {189, 101, 45}}, {{187, 107, 51}, {197, 106, 42}}};
+    // As an independent converter gives them, by matrix and range; neutral grey stays grey.
+    constexpr RGB kConverted[2][2] = {{{179, 103, 53}, {188, 102, 44}}, {{186, 107, 49}, {196, 107, 41}}};
     const std::vector<PixelFormat> formats = ListDrawableFormats();
     ASSERT_EQ(formats.size(), 26u);
     for (const PixelFormat format : formats) {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(, SubsampledFrames, testing::Values(NXDeviceKind::kOpen
 
 // Luma is shown sample for sample; 4:2:2 chroma lies on the first pixel of its pair and 4:2:0 chroma between its
 // pixels, and both are interpolated linearly, as the independent converter does it. Filtering in 8 bits, and the
-// chroma factors above 2, leave up to 3 levels.
+// chroma factors near 2, leave up to 2 levels.
 TEST_P(SubsampledFrames, MatchAnIndependentConversionAlsoAtOddSizes)
 {
     struct Case {
@@ -93,7 +93,7 @@ TEST_P(SubsampledFrames, MatchAnIndependentConversionAlsoAtOddSizes)
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 const auto* rgb = reinterpret_cast<const uint8_t*>(&expected[(size_t(y) * width + x) * 3]);
-                ASSERT_TRUE(IsNear(drawn.At(x, y), {rgb[0], rgb[1], rgb[2]}, 3)) << x << ", " << y;
+                ASSERT_TRUE(IsNear(drawn.At(x, y), {rgb[0], rgb[1], rgb[2]}, 2)) << x << ", " << y;
             }
         }
     }
