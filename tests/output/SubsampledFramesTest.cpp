@@ -1,4 +1,5 @@
 #include "libs/core/Text.h"
+#include "model/layer/NXLayerTransaction.h"
 #include "tests/support/Commands.h"
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/scene/Scene.h"
@@ -99,7 +100,7 @@ TEST_P(SubsampledFrames, MatchAnIndependentConversionAlsoAtOddSizes)
     }
 }
 
-TEST_P(SubsampledFrames, ADroppedFieldTakesOnlyItsOwnChroma)
+TEST_P(SubsampledFrames, EveryRowTakesTheChromaOfItsOwnField)
 {
     constexpr int kWidth = 32, kHeight = 16;
     const auto root = std::make_shared<NXRootLayer>(kRootLayerName, kWidth, kHeight, 0);
@@ -109,10 +110,18 @@ TEST_P(SubsampledFrames, ADroppedFieldTakesOnlyItsOwnChroma)
                    [](int, int inY) {
                        return Texel{128, 128, uint8_t(inY / 2 % 2 == 0 ? 128 : 240), 255};
                    });
-    OffscreenSurface surface(GetParam(), kWidth, kHeight);
-    const Picture drawn = surface.Draw(root);
+    constexpr RGB kGrey{130, 130, 130}, kRed{255, 39, 130};
+
+    // Reduced, the picture keeps both fields.
+    const auto whole = NXLayerTransaction::Create(root);
+    whole->mDownsampleFactor = 2;
+    const Picture both = OffscreenSurface(GetParam(), kWidth, kHeight).Draw(whole);
     for (int y = 0; y < kHeight; ++y)
-        ASSERT_TRUE(IsNear(drawn.At(kWidth / 2, y), {130, 130, 130}, 2)) << y;
+        ASSERT_TRUE(IsNear(both.At(kWidth / 2, y), y % 2 == 0 ? kGrey : kRed, 2)) << y;
+    // At full size only the first field is shown, stretched.
+    const Picture first = OffscreenSurface(GetParam(), kWidth, kHeight).Draw(root);
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_TRUE(IsNear(first.At(kWidth / 2, y), kGrey, 2)) << y;
 }
 
 } // namespace
