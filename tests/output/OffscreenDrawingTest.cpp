@@ -92,6 +92,16 @@ TEST_P(OffscreenDrawing, EveryFormatIsUprightAndInItsOwnColours)
     }
 }
 
+TEST_P(OffscreenDrawing, AFittedRootLiesWhereItsViewSays)
+{
+    // 96 x 61 in 96 x 64: the view starts at the truncated 1.5, which leaves 2 rows below it.
+    const auto root = std::make_shared<NXRootLayer>(kRootLayerName, kWidth, 61, 0);
+    root->mStillFrameRef = MakeFlatFrame(kWidth, 61, {255, 255, 255, 255});
+    const Picture picture = mSurface.Draw(root);
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_EQ(picture.At(48, y), y >= 1 && y < 62 ? kWhite : kBlack) << y;
+}
+
 TEST_P(OffscreenDrawing, OpacityMultipliesDownTheTreeAndTheRootsCountsTwice)
 {
     NXLayer& parent = AddLayer(*mRoot, 24, 32, 48, 64, kOpaqueRed);

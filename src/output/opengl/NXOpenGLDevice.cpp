@@ -104,10 +104,12 @@ bool NXOpenGLDevice::SetupViewport(const tovikcore::Rect& inBounds, const NXRoot
 {
     const bool fits = inRoot.mScaleToViewport;
     mDrawnSize = fits ? FitRootToBounds(inRoot, inBounds) : SizeF{double(inBounds.width), double(inBounds.height)};
-    const tovikcore::Rect view = fits ? CenterInBounds(mDrawnSize, inBounds) : inBounds;
+    tovikcore::Rect view = fits ? CenterInBounds(mDrawnSize, inBounds) : inBounds;
     const SizeF span = fits ? GetLayerSize(inRoot) : mDrawnSize;
+    // Layers count y from the top of the view, OpenGL from the bottom of the target, so the view is turned over too:
+    // the margins above and below it need not be equal.
+    view.top = inBounds.height - view.top - view.height;
 
-    // Layers count y from the top of the view, OpenGL from the bottom of the target.
     const auto& values = inRoot.mLayerProperties.mValues;
     mPipeline->transforms = {Transform::Translation(view.left, view.top + view.height) *
                              Transform::Scale(view.width / span.width, -view.height / span.height) *
