@@ -28,11 +28,11 @@ SizeF GetLayerSize(const NXLayer& inLayer)
 SizeF FitRootToBounds(const NXLayer& inRoot, const tovikcore::Rect& inBounds)
 {
     const NXLayerProperties& properties = inRoot.mLayerProperties;
-    SizeF size = FitRectToAspect(GetLayerSize(inRoot), {double(inBounds.width), double(inBounds.height)},
-                                 properties.mContentsGravityFill);
+    // A root of half-width pixels is fitted at its real shape, so that it is never wider than the bounds.
+    SizeF shape = GetLayerSize(inRoot);
     if (properties.mHorizontalDownsampleOnly)
-        size.width *= 2;
-    return size;
+        shape.width *= 2;
+    return FitRectToAspect(shape, {double(inBounds.width), double(inBounds.height)}, properties.mContentsGravityFill);
 }
 
 tovikcore::Rect CenterInBounds(SizeF inSize, const tovikcore::Rect& inBounds)
@@ -45,11 +45,11 @@ tovikcore::Rect CenterInBounds(SizeF inSize, const tovikcore::Rect& inBounds)
 SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer)
 {
     const NXLayerProperties& properties = inLayer.mLayerProperties;
-    SizeF size = FitRectToAspect(inSizeInSquarePixels, GetLayerSize(inLayer), properties.mContentsGravityFill);
     // The root is widened by the viewport.
+    SizeF shape = inSizeInSquarePixels;
     if (properties.mHorizontalDownsampleOnly && inLayer.mName != kRootLayerName)
-        size.width *= 2;
-    return size;
+        shape.width *= 2;
+    return FitRectToAspect(shape, GetLayerSize(inLayer), properties.mContentsGravityFill);
 }
 
 SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer)

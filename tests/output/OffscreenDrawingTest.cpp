@@ -102,6 +102,29 @@ TEST_P(OffscreenDrawing, AFittedRootLiesWhereItsViewSays)
         ASSERT_EQ(picture.At(48, y), y >= 1 && y < 62 ? kWhite : kBlack) << y;
 }
 
+TEST_P(OffscreenDrawing, HalfWidthPixelsAreFittedAtTheirRealShape)
+{
+    // 64 x 32 pixels of twice the width are 128 x 32 seen, and fill 96 x 24.
+    const auto root = std::make_shared<NXRootLayer>(kRootLayerName, 64, 32, 0);
+    root->mLayerProperties.mHorizontalDownsampleOnly = true;
+    root->mStillFrameRef = MakeFlatFrame(64, 32, {255, 255, 255, 255});
+    const Picture picture = mSurface.Draw(root);
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_EQ(picture.At(0, y), y >= 20 && y < 44 ? kWhite : kBlack) << y;
+    EXPECT_EQ(picture.At(kWidth - 1, 32), kWhite);
+
+    // So is a layer's: 48 x 32 of them are 96 x 32, and fill 48 x 16 of a layer of 48 x 64.
+    const auto parent = std::make_shared<NXRootLayer>(kRootLayerName, kWidth, kHeight, 0);
+    NXLayer& layer = AddLayer(*parent, 48, 32, 48, 64);
+    layer.mLayerProperties.mHorizontalDownsampleOnly = true;
+    layer.mStillFrameRef = MakeFlatFrame(48, 32, {255, 255, 255, 255});
+    const Picture framed = mSurface.Draw(parent);
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_EQ(framed.At(30, y), y >= 24 && y < 40 ? kWhite : kBlack) << y;
+    for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(framed.At(x, 32), x >= 24 && x < 72 ? kWhite : kBlack) << x;
+}
+
 TEST_P(OffscreenDrawing, OpacityMultipliesDownTheTreeAndTheRootsCountsTwice)
 {
     NXLayer& parent = AddLayer(*mRoot, 24, 32, 48, 64, kOpaqueRed);
