@@ -8,7 +8,10 @@ namespace toviktransport {
 
 enum class TransportError { kNone = 0, kRefused = 5 };
 
-// A listening socket. It admits only peers that run under our own user id.
+// Far more than the encoder's jobs need, and far fewer than the descriptors that a process may hold.
+inline constexpr size_t kMaxConnections = 64;
+
+// A listening socket. It admits only peers that run under our own user id, and at most kMaxConnections at a time.
 class Server {
 public:
     using ConnectionHandler = std::function<TransportError(const std::shared_ptr<Session>&)>;

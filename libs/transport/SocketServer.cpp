@@ -69,9 +69,16 @@ private:
             mRetryTimer.async_wait([self = shared_from_this()](boost::system::error_code) { self->WaitForPeer(); });
             return;
         }
-        if (IsPeerOurUser(peer.Get()))
+        if (IsPeerOurUser(peer.Get()) && HasRoom())
             Open(std::make_shared<SocketSession>(mContext, std::move(peer)));
         WaitForPeer();
+    }
+
+    // A connection beyond the limit is closed at once, as one of another user is.
+    bool HasRoom()
+    {
+        const std::lock_guard lock(mMutex);
+        return mSessions.size() < kMaxConnections;
     }
 
     void Open(const std::shared_ptr<Session>& inSession)

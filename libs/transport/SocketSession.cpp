@@ -6,6 +6,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace toviktransport {
@@ -14,6 +15,7 @@ namespace {
 static_assert(std::endian::native == std::endian::little);
 constexpr size_t kLengthSize = sizeof(uint32_t);
 constexpr size_t kMaxBacklog = 4 * size_t(kMaxMessageSize);
+constexpr size_t kReceiveStep = 64 * 1024;
 
 } // namespace
 
@@ -44,22 +46,28 @@ void SocketSession::WaitForInput()
 }
 
 // Delivers at most one message, so that a busy peer cannot keep a thread to itself. It never reads past the end of that
-// message either: a descriptor that arrives belongs to it.
+// message either: a descriptor that arrives belongs to it. The buffer grows with the bytes that have come, so that a
+// length alone costs no memory.
 bool SocketSession::Receive()
 {
-    while (mReceived < kLengthSize + mIncoming.bytes.size()) {
-        const std::span<char> missing =
-            mReceived < kLengthSize ? std::span(reinterpret_cast<char*>(&mIncomingSize), kLengthSize).subspan(mReceived)
-                                    : std::span(mIncoming.bytes).subspan(mReceived - kLengthSize);
+    for (;;) {
+        std::span<char> missing;
+        if (mReceived < kLengthSize) {
+            missing = std::span(reinterpret_cast<char*>(&mIncomingSize), kLengthSize).subspan(mReceived);
+        } else {
+            const size_t arrived = mReceived - kLengthSize;
+            if (arrived == mIncomingSize)
+                break;
+            if (arrived == mIncoming.bytes.size())
+                mIncoming.bytes.resize(std::min<size_t>(mIncomingSize, arrived + std::max(arrived, kReceiveStep)));
+            missing = std::span(mIncoming.bytes).subspan(arrived);
+        }
         const ssize_t count = ReceiveSome(mDescriptor, missing, mIncoming.descriptor);
         if (count <= 0)
             return count == 0;
         mReceived += count;
-        if (mReceived == kLengthSize) {
-            if (mIncomingSize > kMaxMessageSize)
-                return false;
-            mIncoming.bytes.resize(mIncomingSize);
-        }
+        if (mReceived == kLengthSize && mIncomingSize > kMaxMessageSize)
+            return false;
     }
     mReceived = 0;
     mOnMessage(std::exchange(mIncoming, {}));

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <fstream>
 #include <numeric>
 
 namespace tovikmarshal {
@@ -43,6 +46,24 @@ bool IsHungUpOn(const FileDescriptor& inSocket)
            ::recv(inSocket.Get(), &byte, 1, 0) <= 0;
 }
 
+// Waits until the server has read everything that was sent on inSocket.
+void AwaitRead(const FileDescriptor& inSocket)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (int unread = 1; unread > 0 && std::chrono::steady_clock::now() < deadline; std::this_thread::yield())
+        ASSERT_EQ(::ioctl(inSocket.Get(), SIOCOUTQ, &unread), 0);
+}
+
+size_t CountResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            return std::stoull(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
 class RPCTest : public testing::Test {
 protected:
     RPCTest()
@@ -52,9 +73,11 @@ protected:
         mRegistrar->RegisterRequestHandler<>("Keep", [this](const Responder& inResponder) { mKept.Put(inResponder); });
     }
 
-    void Serve()
+    void Serve(const std::function<void(toviktransport::Server&)>& inSetUp = {})
     {
         const auto listener = toviktransport::SocketTransport::Create(2)->ServerStart();
+        if (inSetUp)
+            inSetUp(*listener);
         mAddress = listener->GetAddress();
         mServer = std::make_unique<RPCServer>(listener, mRegistrar, "Test");
     }
@@ -194,6 +217,50 @@ TEST_F(RPCTest, ABadPeerLosesOnlyItsOwnConnectionAndLeavesNothingBehind)
     mServer.reset();
     EXPECT_FALSE(std::filesystem::exists(Path(mAddress).parent_path()));
     EXPECT_EQ(CountOpenDescriptors(), descriptors);
+}
+
+TEST_F(RPCTest, AMessageCostsTheMemoryOfWhatHasArrivedNotOfWhatItsLengthClaims)
+{
+    Serve();
+    const size_t before = CountResidentBytes();
+    std::vector<FileDescriptor> peers;
+    for (int i = 0; i < 32; ++i) {
+        peers.push_back(toviktransport::ConnectTo(mAddress));
+        SendRaw(peers.back(), Frame("{", toviktransport::kMaxMessageSize));
+        AwaitRead(peers.back());
+    }
+    EXPECT_LT(CountResidentBytes() - before, 64u << 20) << "32 claims of 16 MiB";
+
+    RPCClient good(mAddress);
+    EXPECT_EQ(Echo(good, "still here"), "still here");
+}
+
+TEST_F(RPCTest, APeerBeyondTheConnectionLimitIsHungUpOnUntilAnotherLeaves)
+{
+    Mailbox<bool> opened, closed;
+    Serve([&](toviktransport::Server& ioListener) {
+        ioListener.SetConnectionOpenedHandler([&](auto) {
+            opened.Put(true);
+            return toviktransport::TransportError::kNone;
+        });
+        ioListener.SetConnectionClosedHandler([&](auto) {
+            closed.Put(true);
+            return toviktransport::TransportError::kNone;
+        });
+    });
+    std::vector<FileDescriptor> peers;
+    while (peers.size() < toviktransport::kMaxConnections) {
+        peers.push_back(toviktransport::ConnectTo(mAddress));
+        opened.Take();
+    }
+    EXPECT_TRUE(IsHungUpOn(toviktransport::ConnectTo(mAddress)));
+
+    peers.pop_back();
+    closed.Take();
+    RPCClient client(mAddress);
+    EXPECT_EQ(Echo(client, "served"), "served");
+    EXPECT_TRUE(opened.Take());
+    mServer.reset(); // which waits for the handlers that use the mailboxes
 }
 
 TEST_F(RPCTest, AnotherUserIsRefusedEvenWhenTheFolderLetsThemIn)
