@@ -2,9 +2,25 @@
 
 #include "libs/medialink/BinaryData.h"
 
+#include <fcntl.h>
+
+#include <string>
+
 namespace NuvexaIF {
 
 using namespace processcoordination;
+
+namespace {
+
+// A peer may read a block and nothing more: once released, the block is filled again for the engine or another peer.
+// Opening the block's memory anew is what gives a descriptor that cannot write.
+tovikcore::FileDescriptor OpenForReading(int inDescriptor)
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(inDescriptor);
+    return tovikcore::FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+} // namespace
 
 struct BinaryDataChannel::Loan {
     std::shared_ptr<WritableBinaryReference> block;
@@ -27,8 +43,11 @@ void BinaryDataChannel::GetBinaryData(const Responder& inResponder, const tovikc
         const auto loan = weakLoan.lock();
         if (!loan || !inBlock)
             return inResponder.SendError(inBlock ? kResultCancelled : inResult, u"The data was not generated");
+        tovikcore::FileDescriptor readable = OpenForReading(inBlock->GetDescriptor());
+        if (!readable)
+            return inResponder.SendError(kResultFailed, u"The data was not generated");
         loan->block = inBlock;
-        SendValueReply(inResponder, inBlock->GetSize(), tovikcore::FileDescriptor::Duplicate(inBlock->GetDescriptor()));
+        SendValueReply(inResponder, inBlock->GetSize(), std::move(readable));
     });
 }
 

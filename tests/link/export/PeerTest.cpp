@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace nuvexatest {
@@ -129,6 +131,28 @@ TEST_F(PeerTest, AFrameIsTheHostsOwnMemoryAndIsNotReusedUntilReleased)
         ASSERT_EQ(::pread(frames[red - 1].descriptor.Get(), pixel, sizeof pixel, 128), 4);
         EXPECT_EQ(pixel[2], red);
     }
+}
+
+TEST_F(PeerTest, APeerMayReadABlockButNeverWriteIt)
+{
+    ExportSession session(mEngine, Identify(MakeHostFedParams(50)), "unused.mp4");
+    FrameRequest request = RequestFrame(mPeer);
+    const _NXGUID id = session.GetEvents().wantedFrames.Take().request;
+    NXPublishRenderedFrame(session.GetHandle(), MakeHostFrame(8, 2, kBlack, {7, 0, 0}), &id, kNXSuccess);
+    const tovikmarshal::Reply frame = request.data.get();
+    const int block = frame.descriptor.Get();
+    const auto size = frame.GetValue<size_t>();
+
+    EXPECT_EQ(::fcntl(block, F_GETFL) & O_ACCMODE, O_RDONLY);
+    EXPECT_EQ(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, block, 0), MAP_FAILED);
+    EXPECT_EQ(::pwrite(block, "x", 1, 128), -1);
+    EXPECT_NE(::ftruncate(block, 0), 0);
+    EXPECT_NE(::fallocate(block, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, size), 0);
+
+    void* const view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, block, 0);
+    ASSERT_NE(view, MAP_FAILED);
+    EXPECT_EQ(static_cast<const uint8_t*>(view)[128 + 2], 7);
+    ::munmap(view, size);
 }
 
 TEST_F(PeerTest, APeerThatVanishesHasItsFramesCancelled)
