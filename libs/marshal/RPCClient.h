@@ -37,7 +37,7 @@ class RPCClient {
 public:
     using ReplyCallback = std::function<void(Reply)>;
 
-    // Throws std::system_error when nobody listens at inAddress.
+    // Throws std::system_error when nobody listens at inAddress, or another user does.
     explicit RPCClient(const std::string& inAddress);
 
     // On a connected socket, the peer may call too: its messages go to inRegistrar. inOnClosed runs once, after the

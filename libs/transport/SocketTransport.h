@@ -22,7 +22,7 @@ public:
     // Listens inside a fresh private folder; empty when no socket can be made.
     std::shared_ptr<Server> ServerStart();
 
-    // Throws std::system_error when nobody listens at inAddress.
+    // Throws std::system_error when nobody listens at inAddress, or another user does.
     std::shared_ptr<Session> Connect(const std::string& inAddress);
 
     // Takes over a stream socket that is already connected.

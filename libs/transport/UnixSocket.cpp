@@ -77,6 +77,9 @@ FileDescriptor ConnectTo(const std::string& inPath)
     const sockaddr_un address = MakeAddress(inPath);
     FileDescriptor result = MakeSocket();
     Check(::connect(result.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0, "connect");
+    // Whoever could put a socket of their own at this path is no peer of ours either.
+    if (!IsPeerOurUser(result.Get()))
+        throw std::system_error(std::make_error_code(std::errc::permission_denied), "connect to another user");
     return result;
 }
 

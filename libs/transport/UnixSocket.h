@@ -16,6 +16,7 @@ namespace toviktransport {
 std::string MakePrivateFolder(size_t inLongestFileName);
 
 tovikcore::FileDescriptor ListenAt(const std::string& inPath);
+// Refuses a listener that runs under another user id, as a listener refuses such a peer.
 tovikcore::FileDescriptor ConnectTo(const std::string& inPath);
 
 // Two connected sockets, for a parent and its child process.

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 
 #include <fstream>
 #include <numeric>
@@ -44,6 +45,16 @@ bool IsHungUpOn(const FileDescriptor& inSocket)
     char byte;
     return ::poll(&wait, 1, std::chrono::milliseconds(kPatience).count()) == 1 &&
            ::recv(inSocket.Get(), &byte, 1, 0) <= 0;
+}
+
+// Connects without asking who listens, as another user's own program would.
+FileDescriptor ConnectBlindly(const std::string& inPath)
+{
+    FileDescriptor result(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    inPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::connect(result.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return result;
 }
 
 // Waits until the server has read everything that was sent on inSocket.
@@ -276,7 +287,9 @@ TEST_F(RPCTest, AnotherUserIsRefusedEvenWhenTheFolderLetsThemIn)
     const FileDescriptor stranger = std::async(std::launch::async, [&] {
                                         // The bare system call changes this thread's user alone.
                                         EXPECT_EQ(::syscall(SYS_setresuid, -1, 65534, -1), 0);
-                                        return toviktransport::ConnectTo(mAddress);
+                                        // Our own clients will not talk to another user's server either.
+                                        EXPECT_THROW(toviktransport::ConnectTo(mAddress), std::system_error);
+                                        return ConnectBlindly(mAddress);
                                     }).get();
     SendRaw(stranger, Frame(R"({"id":1,"call":"Echo","arguments":["secret"]})"));
     EXPECT_TRUE(IsHungUpOn(stranger));
