@@ -101,10 +101,13 @@ private:
                 return true;
             if (mStopped)
                 return false;
-            if (mDelayed.empty())
+            if (mDelayed.empty()) {
                 mWorkArrived.wait(ioLock);
-            else
-                mWorkArrived.wait_until(ioLock, mDelayed.begin()->first);
+            } else {
+                // A copy: the wait reads the time again after waking, when the task may have gone.
+                const Clock::time_point due = mDelayed.begin()->first;
+                mWorkArrived.wait_until(ioLock, due);
+            }
         }
     }
 
