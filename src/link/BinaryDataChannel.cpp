@@ -35,6 +35,8 @@ BinaryDataChannel::~BinaryDataChannel()
 void BinaryDataChannel::GetBinaryData(const Responder& inResponder, const tovikcore::Guid& inRequest)
 {
     ReleaseBinaryData(inRequest);
+    if (mLoans.Count() >= kMaxLoans)
+        return inResponder.SendError(kResultFailed, u"Too many blocks are held");
     const auto loan = std::make_shared<Loan>();
     if (!mLoans.Add(inRequest, inResponder, loan))
         return;

@@ -8,10 +8,14 @@ namespace NuvexaIF {
 // stays out of the pool until the peer releases it or goes.
 class BinaryDataChannel {
 public:
+    // Each block that peers hold keeps a descriptor of this process open, and a process may have only a thousand or
+    // so. The encoder holds a few at a time.
+    static constexpr size_t kMaxLoans = 256;
+
     ~BinaryDataChannel();
 
     // Sent ahead of a render request with the same Guid. Answered with the block's size and descriptor, or with the
-    // generation error.
+    // generation error. Refused while peers hold kMaxLoans blocks, or wait for them.
     void GetBinaryData(const Responder& inResponder, const tovikcore::Guid& inRequest);
 
     // Also withdraws a GetBinaryData that has not been answered.

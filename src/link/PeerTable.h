@@ -41,6 +41,12 @@ public:
         return entry ? std::optional(std::move(entry.mapped().second)) : std::nullopt;
     }
 
+    size_t Count() const
+    {
+        const std::lock_guard lock(mMutex);
+        return mEntries.size();
+    }
+
     // The identifiers of one peer's entries, or of all.
     std::vector<tovikcore::Guid> List(const toviktransport::Session* inPeer = nullptr) const
     {

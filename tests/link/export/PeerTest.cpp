@@ -1,4 +1,5 @@
 #include "tests/link/Peer.h"
+#include "link/BinaryDataChannel.h"
 #include "tests/link/export/HostFrames.h"
 #include "tests/support/Commands.h"
 
@@ -193,6 +194,26 @@ TEST_F(PeerTest, AClipsSoundComesBlockAfterBlockOrFromAGivenTime)
 
     mPeer.Notify("DisposeAudioRenderingSession", audio);
     EXPECT_EQ(mPeer.Ask("RenderAudio", audio + ',' + NewID()), "-1 The request was not answered");
+}
+
+TEST_F(PeerTest, PeersMayHoldOnlySoManyBlocksAtOnce)
+{
+    const ExportSource clip(MakeMedia("link-short.wav", "-f lavfi -i anullsrc=r=48000:cl=mono -t 1 -c:a pcm_f32le"));
+    ExportSession session(mEngine, Identify(clip.MakeParams()), "unused.mp4");
+    const std::string audio = mPeer.Ask("CreateAudioRenderingSession", Concat(kSource, ",{},", kZero, ",1"));
+    const auto holdBlock = [&] {
+        const std::string id = NewID();
+        auto data = mPeer.Send("GetBinaryData", id);
+        EXPECT_EQ(mPeer.Ask("RenderAudio", Concat(audio, ',', id)), "OK");
+        return std::pair(id, Peer::Describe(std::move(data)));
+    };
+    std::vector<std::string> held;
+    while (held.size() < NuvexaIF::BinaryDataChannel::kMaxLoans)
+        held.push_back(holdBlock().first);
+    EXPECT_EQ(holdBlock().second, "-1 Too many blocks are held");
+
+    mPeer.Notify("ReleaseBinaryData", held.back());
+    EXPECT_EQ(holdBlock().second, "4");
 }
 
 } // namespace
