@@ -28,26 +28,32 @@ struct BinaryDataChannel::Loan {
 
 BinaryDataChannel::~BinaryDataChannel()
 {
-    for (const tovikcore::Guid& request : mLoans.List())
+    for (const tovikcore::Guid& request : mLoans->List())
         ForgetBinaryData(request);
 }
 
 void BinaryDataChannel::GetBinaryData(const Responder& inResponder, const tovikcore::Guid& inRequest)
 {
     ReleaseBinaryData(inRequest);
-    if (mLoans.Count() >= kMaxLoans)
+    if (mLoans->Count() >= kMaxLoans)
         return inResponder.SendError(kResultFailed, u"Too many blocks are held");
     const auto loan = std::make_shared<Loan>();
-    if (!mLoans.Add(inRequest, inResponder, loan))
+    if (!mLoans->Add(inRequest, inResponder, loan))
         return;
 
-    ExpectBinaryData(inRequest, [inResponder, weakLoan = std::weak_ptr(loan)](auto inBlock, int inResult) {
+    ExpectBinaryData(inRequest, [inResponder, inRequest, weakLoans = std::weak_ptr(mLoans),
+                                 weakLoan = std::weak_ptr(loan)](auto inBlock, int inResult) {
         const auto loan = weakLoan.lock();
-        if (!loan || !inBlock)
+        if (!loan)
             return inResponder.SendError(inBlock ? kResultCancelled : inResult, u"The data was not generated");
-        tovikcore::FileDescriptor readable = OpenForReading(inBlock->GetDescriptor());
-        if (!readable)
-            return inResponder.SendError(kResultFailed, u"The data was not generated");
+        tovikcore::FileDescriptor readable =
+            inBlock ? OpenForReading(inBlock->GetDescriptor()) : tovikcore::FileDescriptor();
+        if (!readable) {
+            // A loan without a block holds nothing, so it ends with its answer, unless the peer has asked again.
+            if (const auto loans = weakLoans.lock(); loans && loans->Find(inRequest) == loan)
+                loans->Take(inRequest);
+            return inResponder.SendError(inBlock ? kResultFailed : inResult, u"The data was not generated");
+        }
         loan->block = inBlock;
         SendValueReply(inResponder, inBlock->GetSize(), std::move(readable));
     });
@@ -55,13 +61,13 @@ void BinaryDataChannel::GetBinaryData(const Responder& inResponder, const tovikc
 
 void BinaryDataChannel::ReleaseBinaryData(const tovikcore::Guid& inRequest)
 {
-    if (mLoans.Take(inRequest))
+    if (mLoans->Take(inRequest))
         ForgetBinaryData(inRequest);
 }
 
 void BinaryDataChannel::DropPeer(const toviktransport::Session& inPeer)
 {
-    for (const tovikcore::Guid& request : mLoans.List(&inPeer))
+    for (const tovikcore::Guid& request : mLoans->List(&inPeer))
         ReleaseBinaryData(request);
 }
 

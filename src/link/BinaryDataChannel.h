@@ -27,7 +27,10 @@ private:
     // Empty until the block is published.
     struct Loan;
 
-    PeerTable<std::shared_ptr<Loan>> mLoans;
+    using Loans = PeerTable<std::shared_ptr<Loan>>;
+
+    // Shared with the receivers, which end a loan that is answered with an error.
+    const std::shared_ptr<Loans> mLoans = std::make_shared<Loans>();
 };
 
 } // namespace NuvexaIF

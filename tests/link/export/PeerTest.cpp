@@ -196,24 +196,27 @@ TEST_F(PeerTest, AClipsSoundComesBlockAfterBlockOrFromAGivenTime)
     EXPECT_EQ(mPeer.Ask("RenderAudio", audio + ',' + NewID()), "-1 The request was not answered");
 }
 
-TEST_F(PeerTest, PeersMayHoldOnlySoManyBlocksAtOnce)
+TEST_F(PeerTest, PeersMayHoldOnlySoManyBlocksAtOnceAndAFailedOneHoldsNothing)
 {
-    const ExportSource clip(MakeMedia("link-short.wav", "-f lavfi -i anullsrc=r=48000:cl=mono -t 1 -c:a pcm_f32le"));
-    ExportSession session(mEngine, Identify(clip.MakeParams()), "unused.mp4");
-    const std::string audio = mPeer.Ask("CreateAudioRenderingSession", Concat(kSource, ",{},", kZero, ",1"));
-    const auto holdBlock = [&] {
-        const std::string id = NewID();
-        auto data = mPeer.Send("GetBinaryData", id);
-        EXPECT_EQ(mPeer.Ask("RenderAudio", Concat(audio, ',', id)), "OK");
-        return std::pair(id, Peer::Describe(std::move(data)));
+    constexpr size_t kLimit = NuvexaIF::BinaryDataChannel::kMaxLoans;
+    ExportSession session(mEngine, Identify(MakeHostFedParams(50)), "unused.mp4");
+    const auto render = [&](NXStatusEnum inOutcome) {
+        FrameRequest request = RequestFrame(mPeer);
+        const _NXGUID id = session.GetEvents().wantedFrames.Take().request;
+        NXPublishRenderedFrame(session.GetHandle(),
+                               inOutcome == kNXSuccess ? MakeHostFrame(8, 2, kBlack, kBlack) : nullptr, &id, inOutcome);
+        EXPECT_EQ(Peer::Describe(std::move(request.answer)), "OK");
+        return std::pair(request.id, Peer::Describe(std::move(request.data)));
     };
-    std::vector<std::string> held;
-    while (held.size() < NuvexaIF::BinaryDataChannel::kMaxLoans)
-        held.push_back(holdBlock().first);
-    EXPECT_EQ(holdBlock().second, "-1 Too many blocks are held");
+    for (size_t i = 0; i <= kLimit; ++i)
+        ASSERT_EQ(render(kNXFailure).second, "-1 The data was not generated");
 
+    std::vector<std::string> held;
+    while (held.size() < kLimit)
+        held.push_back(render(kNXSuccess).first);
+    EXPECT_EQ(render(kNXSuccess).second, "-1 Too many blocks are held");
     mPeer.Notify("ReleaseBinaryData", held.back());
-    EXPECT_EQ(holdBlock().second, "4");
+    EXPECT_EQ(render(kNXSuccess).second, "192");
 }
 
 } // namespace
