@@ -131,7 +131,7 @@ void Player::StopSynchronous()
 {
     const Lock lock(mMutex);
     if (mState != State::kStopped)
-        EndRun();
+        EndRun(false);
 }
 
 void Player::StartScrubbing()
@@ -210,6 +210,7 @@ void Player::BeginRun(int64_t inSample)
     mLastLap = mLooping ? kEndless : 0;
     mPreRollDeadline = Clock::now() + kLongestPreRoll;
     mErrorReported = false;
+    mFrameShown = false;
 
     mMaster->PreRoll(mRange, mPosition, mLooping);
     if (mVideo)
@@ -217,10 +218,12 @@ void Player::BeginRun(int64_t inSample)
     WakeAfter();
 }
 
-void Player::EndRun()
+void Player::EndRun(bool inAtEnd)
 {
-    // What the device has taken will be heard, so the next run goes on after it.
-    mPosition = FoldSample(std::max(mMaster->Stop(), mPosition));
+    // A pause keeps the picture that is on the screen, and plays on from there. Otherwise what the device has taken
+    // will be heard, so the next run goes on after it.
+    const int64_t taken = mMaster->Stop();
+    mPosition = FoldSample(inAtEnd || !mFrameShown ? std::max(taken, mPosition) : mPosition);
     if (mVideo)
         mVideo->Stop();
     mState = State::kStopped;
@@ -348,7 +351,7 @@ void Player::ContinuePlaying(Lock& ioLock)
     const int64_t clock = mMaster->ReadClock();
     const int64_t lastSample = mRange.EndOfLap(mLastLap);
     if (!mVideo)
-        return clock > lastSample ? EndRun() : WakeAfter(GetTimeToNextFrame(std::min(clock, lastSample)));
+        return clock > lastSample ? EndRun(true) : WakeAfter(GetTimeToNextFrame(std::min(clock, lastSample)));
 
     const int64_t lead = Rescale(mVideo->GetOutputLatency(), mMaster->GetTimeScale(), mVideo->GetTimeScale());
     const int64_t due = std::min(std::max(clock + lead, mPosition), lastSample);
@@ -357,11 +360,12 @@ void Player::ContinuePlaying(Lock& ioLock)
 
     if (!frame && clock > lastSample) {
         mVideo->Finish(dueIndex);
-        return EndRun();
+        return EndRun(true);
     }
     WakeAfter(mVideo->IsAwaiting(dueIndex) ? kLateFramePoll : GetTimeToNextFrame(due));
     if (frame) {
         mPosition = due;
+        mFrameShown = true;
         if (!Display(ioLock, *frame))
             mVideo->ListRefused(*frame);
     }

@@ -89,7 +89,8 @@ private:
     // The functions below want the mutex held; those that are given the lock release it around a callback.
     void ChangeRange(int64_t inFirst, int64_t inLast);
     void BeginRun(int64_t inSample);
-    void EndRun();
+    // inAtEnd: the run has played to its end, rather than being stopped.
+    void EndRun(bool inAtEnd);
     void Emit(Signal Player::*inSignal);
     void ReportError(Lock& ioLock);
     bool Display(Lock& ioLock, const VideoFrameDisplayInfo& inFrame);
@@ -146,6 +147,8 @@ private:
     int64_t mLastLap = 0;
     std::optional<Clock::time_point> mPreRollDeadline;
     bool mErrorReported = false;
+    // The run has handed the display a frame.
+    bool mFrameShown = false;
 };
 
 } // namespace tovikplayer

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace nuvexatest {
 namespace {
@@ -231,6 +232,37 @@ TEST_F(TransportTest, PausingScrubbingAndSeekingInterruptPlayback)
     const std::vector<Notice> rest = player.TakeUntilStopped();
     EXPECT_EQ(std::ranges::count(rest, kNXPlayStart, &Notice::status), 0);
     EXPECT_EQ(rest.back().time, AtNTSC(239));
+}
+
+TEST_F(TransportTest, APauseStopsOnTheFrameThatIsShownAndPlaysOnFromIt)
+{
+    const OpenedClip opened(MakeNumberedClip("60000/1001", 600, true));
+    std::atomic<int> framesBeforePause = 0;
+    std::optional<Time64> shownAtPause;
+    TestPlayer player(Device::kOpenGL, 320, 180, [&](_NXResult& inResult) {
+        if (inResult.status == kNXNextFrame && --framesBeforePause == 0) {
+            // A host that takes its time: the sound goes on meanwhile, but no other frame can be shown.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            shownAtPause = inResult.time;
+            NXPause(inResult.object);
+        }
+    });
+    player.Bind(opened);
+
+    Time64 start;
+    for (int pause = 0; pause < 12; ++pause) {
+        SCOPED_TRACE(pause);
+        framesBeforePause = 3 + pause % 4;
+        ASSERT_TRUE(NXPlay(player, false));
+        const std::vector<Notice> notices = player.TakeUntilStopped();
+        EXPECT_EQ(notices.front().time, start);
+        ASSERT_TRUE(shownAtPause);
+        EXPECT_EQ(notices.back().time, *shownAtPause);
+        EXPECT_EQ(player.GetPosition().position, *shownAtPause);
+        EXPECT_TRUE(
+            player.ShowsFrame(static_cast<int>(shownAtPause->numerator * 60'000 / shownAtPause->denominator / 1001)));
+        start = *std::exchange(shownAtPause, std::nullopt);
+    }
 }
 
 TEST_F(TransportTest, ALoopStaysInsideItsRange)

@@ -77,13 +77,17 @@ protected:
     PlayerTest() { EXPECT_TRUE(Initialize()); }
     ~PlayerTest() override { Terminate(); }
 
+    // A zero frame duration gives a player without pictures.
     void Open(const tovikmediatypes::AudioChannelLayout& inLayout = {kFrontLeft, kFrontRight},
               const RatioTime& inFrameDuration = {1, 25})
     {
         const RatioTime duration = 20;
         mSound->channelCount = std::ssize(inLayout);
-        mPlayer = Player::Create(std::make_shared<ClipAudioStream>(mSound, kRate, inLayout, duration),
-                                 std::make_shared<ClipVideoStream>(mPictures, mStills, inFrameDuration, duration));
+        mPlayer =
+            Player::Create(std::make_shared<ClipAudioStream>(mSound, kRate, inLayout, duration),
+                           inFrameDuration.numerator() == 0
+                               ? nullptr
+                               : std::make_shared<ClipVideoStream>(mPictures, mStills, inFrameDuration, duration));
         mPlayer->GetStartedSignal().connect([this](auto&, auto& inAt) { mStarts.Put(inAt.sample); });
         mPlayer->GetStoppedSignal().connect([this](auto&, auto& inAt) { mStops.Put(inAt.sample); });
         mPlayer->SetErrorCallback([this] { mErrors.Put(true); });
@@ -139,7 +143,7 @@ protected:
 TEST_F(PlayerTest, PlaysEverySampleOnceAcrossBlocksPausesAndLoops)
 {
     constexpr int64_t kFirst = 20'000, kLast = 70'000, kLength = kLast - kFirst + 1;
-    Open();
+    Open({kFrontLeft, kFrontRight}, 0);
     mPlayer->SetPlayRange(kFirst, kLast);
 
     StartAt(30'000);
@@ -159,6 +163,24 @@ TEST_F(PlayerTest, PlaysEverySampleOnceAcrossBlocksPausesAndLoops)
     EXPECT_THAT(Pull(4), ElementsAre(kLast - 1, kLast, 0, 0));
     EXPECT_EQ(mStops.Take(), kLast);
     EXPECT_TRUE(mPlayer->IsStopped());
+}
+
+TEST_F(PlayerTest, APauseKeepsThePictureThatIsOnTheScreen)
+{
+    Open();
+    StartAt(0);
+    // The device has taken two seconds, as one with deep buffers may, and the clock has yet to get there.
+    Pull(2 * kRate);
+    mPlayer->StopSynchronous();
+    const int64_t stop = mStops.Take();
+    EXPECT_LT(stop, 2 * kRate);
+    EXPECT_EQ(mShown.TakeAll().back(), stop / kSamplesPerPicture);
+    EXPECT_EQ(mPlayer->GetPosition().sample, stop);
+
+    // At the end the run goes on after the last sample, so that a new start goes back to the beginning.
+    StartAt(20 * kRate - 100);
+    Pull(200);
+    EXPECT_EQ(mStops.Take(), 20 * kRate - 1);
 }
 
 TEST_F(PlayerTest, AnUnderrunIsSilentAndSoundReturnsInItsPlace)

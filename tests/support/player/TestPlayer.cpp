@@ -38,8 +38,8 @@ std::string MakeDocument(const std::string& inType, const std::vector<Path>& inA
                   "]}}");
 }
 
-TestPlayer::TestPlayer(Device inDevice, int inWidth, int inHeight)
-    : window(inWidth, inHeight), options(MakePlayerOptions(window, inDevice)),
+TestPlayer::TestPlayer(Device inDevice, int inWidth, int inHeight, std::function<void(_NXResult&)> inHook)
+    : window(inWidth, inHeight), options(MakePlayerOptions(window, inDevice)), notices(std::move(inHook)),
       mHandle(NXNewPlayer(&options, Listener::Callback, &notices))
 {}
 

@@ -19,7 +19,9 @@ std::string MakeDocument(const std::string& inType, const std::vector<Path>& inA
 // A player in a window of its own, freed with this object.
 class TestPlayer {
 public:
-    explicit TestPlayer(Device inDevice = Device::kOpenGL, int inWidth = 320, int inHeight = 180);
+    // The hook runs inside each of the player's notices.
+    explicit TestPlayer(Device inDevice = Device::kOpenGL, int inWidth = 320, int inHeight = 180,
+                        std::function<void(_NXResult&)> inHook = {});
     ~TestPlayer() { Free(); }
 
     operator NXHandle() const { return mHandle; }
