@@ -62,7 +62,8 @@ public:
     void Activate();
     // Pre-rolls, for a bounded time, and then plays until the end time or round the loop.
     void Start();
-    // The sound has stopped when this returns. The stopped signal follows, unless the player was not playing.
+    // The sound has stopped when this returns. The stopped signal follows, unless the player was not playing. A player
+    // that has shown a frame of the run stands at that frame; one without pictures goes on after what the device took.
     void StopSynchronous();
     void StartScrubbing();
     void StopScrubbing();
