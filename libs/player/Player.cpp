@@ -365,7 +365,7 @@ void Player::ContinuePlaying(Lock& ioLock)
     WakeAfter(mVideo->IsAwaiting(dueIndex) ? kLateFramePoll : GetTimeToNextFrame(due));
     if (frame) {
         mPosition = due;
-        mFrameShown = true;
+        mFrameShown |= mDisplayEnabled && mDisplayCallback;
         if (!Display(ioLock, *frame))
             mVideo->ListRefused(*frame);
     }
