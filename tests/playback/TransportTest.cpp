@@ -166,6 +166,46 @@ TEST_F(TransportTest, SeeksAndScrubsLandOnTheExactFrame)
     EXPECT_EQ(stopped.time, AtNTSC(200));
 }
 
+TEST_F(TransportTest, EveryCommonRateSeeksPlaysAndKeepsToItsRange)
+{
+    const std::tuple<std::string, Time64, std::string> rates[] = {
+        {"24000/1001", {1001, 24'000}, "44100"}, {"25", {1, 25}, "48000"},
+        {"30000/1001", {1001, 30'000}, "44100"}, {"50", {1, 50}, "44100"},
+        {"60000/1001", {1001, 60'000}, "48000"}, {"60000/1001", {1001, 60'000}, "44100"},
+    };
+    for (const auto& [rate, frameDuration, sampleRate] : rates) {
+        SCOPED_TRACE(rate + " with sound at " + sampleRate);
+        const auto at = [&](int inFrame) {
+            return Time64{inFrame * frameDuration.numerator, frameDuration.denominator};
+        };
+        const Path file = MakeMedia("film.mp4", "-f lavfi -i " + Quote(NumberedPictures(100, rate, 320, 180)) +
+                                                    " -f lavfi -i sine=r=" + sampleRate +
+                                                    ":d=1 -c:v libx264 -g 30 -bf 3 -pix_fmt yuv420p -c:a aac");
+        const OpenedClip opened(file);
+        TestPlayer player;
+        player.Bind(opened);
+        for (const int frame : {1, 2, 3, 4, 5, 99, 98, 0, 37}) {
+            player.Seek(at(frame));
+            EXPECT_EQ(player.GetPosition().position, at(frame));
+            ASSERT_TRUE(player.ShowsFrame(frame));
+        }
+
+        player.Seek(at(90));
+        ASSERT_TRUE(NXPlay(player, false));
+        EXPECT_EQ(player.TakeUntilStopped().back().time, at(99));
+        EXPECT_TRUE(player.ShowsFrame(99));
+
+        const NXInOutPoint range{at(10), at(20), false};
+        NXSetPlayerInOutPoint(player, &range);
+        player.Seek(at(10));
+        ASSERT_TRUE(NXPlay(player, false));
+        const std::vector<Notice> notices = player.TakeUntilStopped();
+        EXPECT_EQ(notices.front().time, at(10));
+        EXPECT_EQ(notices.back().time, at(19));
+        EXPECT_TRUE(player.ShowsFrame(19));
+    }
+}
+
 TEST_F(TransportTest, ASeekFarIntoADocumentShowsAClipThatHasYetToLoad)
 {
     const Path clip = MakeNumberedClip("30", 240, false);
