@@ -92,6 +92,36 @@ TEST(SoundTest, AFilmAndASoundFileAreHeardAsTheyDecode)
     }
 }
 
+TEST(SoundTest, SoundThatStartsAfterThePicturesKeepsItsPlace)
+{
+    // A quiet tone with a click 1.5 s into the sound, which some files start 0.1 s after the pictures.
+    const std::string pictures = "-f lavfi -i " + Quote(NumberedPictures(90, "30", 64, 36));
+    const std::string sound = "-f lavfi -i 'aevalsrc=0.05+0.9*between(t\\,1.5\\,1.5005):s=48000:d=3'";
+    const std::string late = " -itsoffset 0.1 " + sound;
+    const std::string video = " -c:v libx264 -pix_fmt yuv420p ";
+    const std::pair<Path, double> cases[] = {
+        {MakeMedia("film.mp4", pictures + " " + sound + video + "-c:a aac"), 1.5},
+        {MakeMedia("film.mp4", pictures + late + video + "-c:a aac"), 1.6},
+        {MakeMedia("film.mov", pictures + late + video + "-c:a pcm_s16le"), 1.6},
+        {MakeMedia("film.mov", pictures + late + " -ar 44100" + video + "-c:a pcm_s16le"), 1.6},
+        {MakeMedia("film.mkv", pictures + late + video + "-c:a pcm_s16le"), 1.6},
+        {MakeMedia("film.ts", pictures + late + video + "-c:a ac3"), 1.6},
+    };
+    for (const auto& [file, clickTime] : cases) {
+        SCOPED_TRACE(file);
+        const Sound heard = Capture([&](TestPlayer& ioPlayer) {
+            const OpenedClip opened(file);
+            ioPlayer.Bind(opened);
+            ioPlayer.Seek({1, 1});
+            ASSERT_TRUE(ioPlayer.ShowsFrame(30));
+            PlayToTheEnd(ioPlayer);
+        });
+        const auto click = std::ranges::find_if(heard, [](float inSample) { return inSample > 0.5f; });
+        ASSERT_NE(click, heard.end());
+        EXPECT_NEAR(static_cast<double>((click - heard.begin()) / 2) / 48'000, clickTime - 1.0, 1e-3);
+    }
+}
+
 TEST(SoundTest, TracksMixByTheirVolumeKeyframes)
 {
     const Path first = MakeNoise("noise.wav", 2, "-c:a pcm_f32le");
