@@ -175,7 +175,8 @@ typedef enum NXSelector NX_32_BITS {
     kNXBindClipToPlayer = 15,
     // a2: non-zero loops. Answers whether the player accepted it.
     kNXPlay = 16,
-    // Stops, and stays at the position reached.
+    // Stops at the frame on the screen, or without pictures after the sound already sent to the device. Play goes
+    // on from there.
     kNXPause = 17,
     // Between these two, kNXSetNextFramePos scrubs. Playback that was interrupted then resumes.
     kNXBeginScrub = 18,
