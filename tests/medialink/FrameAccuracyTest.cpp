@@ -17,6 +17,7 @@ constexpr int kFrameCount = 150;
 enum class Twist {
     kNone,
     kVariableRate,
+    kJittered, // stamped up to 4 ms either side of its place, as a phone stamps the moment each picture was taken
     kTrimmedByEditList, // copied from half a second in, so that the edit list hides the first frames
     kRotated,
 };
@@ -33,6 +34,7 @@ const std::string kOpenH264 = kH264 + "-x264-params open-gop=1:keyint=22 ";
 const std::string kMPEG2 = "-c:v mpeg2video -q:v 4 -bf 2 -g 15 ";
 const std::string kWithSound = "-f lavfi -i sine=r=48000:d=5 ";
 const std::string kUneven = ",setpts='(N+2*floor(N/7)+25*gte(N,90))/30/TB'";
+const std::string kJitter = ",settb=1/90000,setpts='(N/30+0.004*sin(1.7*N))/TB'";
 
 // Where that filter puts a frame, in thirtieths of a second.
 int UnevenPosition(int inFrame)
@@ -50,6 +52,8 @@ const Recipe kRecipes[] = {
     {"phone.mov", kH264 + "-video_track_timescale 600", RatioTime(30000, 1001)},
     {"recorder.mkv", kH264, RatioTime(60000, 1001)},
     {"variable_phone.mov", kH264 + "-fps_mode vfr -video_track_timescale 600", 30, Twist::kVariableRate},
+    {"jittered_phone.mp4", kH264 + "-fps_mode passthrough -enc_time_base 1:90000 -video_track_timescale 90000", 30,
+     Twist::kJittered},
     {"hevc_phone.mov", "-c:v libx265 -preset fast -x265-params keyint=30:bframes=4:log-level=none -tag:v hvc1 "
                        "-video_track_timescale 600"},
     {"one_keyframe.mp4", kH264 + "-g 999"},
@@ -83,6 +87,8 @@ Path Make(const Recipe& inRecipe)
     std::string pictures = NumberedPictures(kFrameCount, Concat(inRecipe.rate));
     if (inRecipe.twist == Twist::kVariableRate)
         pictures += kUneven;
+    if (inRecipe.twist == Twist::kJittered)
+        pictures += kJitter;
     if (inRecipe.twist == Twist::kRotated)
         pictures += ",transpose=clock";
     const Path file = MakeMedia(inRecipe.fileName, "-f lavfi -i " + Quote(pictures) + " " + inRecipe.encoding);
@@ -129,7 +135,11 @@ TEST_P(FrameAccuracy, EveryFrameIsRightInAnyOrder)
     };
 
     const NXSourceInfo info = clip.GetInfo();
-    EXPECT_EQ(RatioTime(info.duration.numerator, info.duration.denominator), startOf(count - 1) + 1 / recipe.rate);
+    const RatioTime duration(info.duration.numerator, info.duration.denominator);
+    if (recipe.twist == Twist::kJittered) // the last frame ends where its stamp says
+        EXPECT_NEAR(boost::rational_cast<double>(duration), count / 30.0, 0.004);
+    else
+        EXPECT_EQ(duration, startOf(count - 1) + 1 / recipe.rate);
     EXPECT_EQ(RatioTime(info.videoFrameDuration.denominator, info.videoFrameDuration.numerator), recipe.rate);
 
     std::vector<Picture> forward;

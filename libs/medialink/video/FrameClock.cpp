@@ -33,7 +33,8 @@ std::optional<int64_t> FrameClock::TimestampOf(const AVFrame& inFrame)
 
     if (!timestamp || timestamp < mKeyframe || timestamp < mPrevious)
         return std::nullopt;
-    return mPrevious = timestamp;
+    mPrevious = timestamp;
+    return ToNearestPlace(*timestamp);
 }
 
 std::optional<int64_t> FrameClock::TakePlaceInTurn(const AVFrame& inFrame)
@@ -52,6 +53,21 @@ std::optional<int64_t> FrameClock::TakePlaceInTurn(const AVFrame& inFrame)
     const int64_t place = mFreePlaces.front();
     mFreePlaces.pop_front();
     return place;
+}
+
+// A phone stamps each picture with the moment it was taken, a few milliseconds either side of its place among the
+// frames of the rate it films at. One a little late would lose its place to the frame before and never be shown, while
+// that one is shown twice. Rounding keeps the order, so the frame that is shown at a time is still the latest that has
+// begun; and where the stamps keep to the rate, it changes them by no more than their container's rounding.
+int64_t FrameClock::ToNearestPlace(int64_t inTimestamp) const
+{
+    using tovikmediatypes::Ticks;
+    const Ticks frame = mTrack.frameDuration;
+    const Ticks halves = 2 * (mTrack.TimeOf(inTimestamp) - mTrack.firstTime) + frame;
+    const Ticks places = halves / (2 * frame) - (halves % (2 * frame) < 0 ? 1 : 0);
+    const Ticks halfStep = tovikmediatypes::Rescale(tovikmediatypes::kTicksPerSecond, mTrack.timeBase.num,
+                                                    2 * int64_t{mTrack.timeBase.den});
+    return mTrack.TimestampAt(mTrack.firstTime + places * frame + halfStep);
 }
 
 } // namespace vantrel

@@ -19,10 +19,13 @@ public:
     void Restart(std::optional<int64_t> inKeyframe);
     void NotePacket(const AVPacket& inPacket);
     // Nothing for a frame that must not be shown: it leans on pictures before the keyframe, or its time is not known.
+    // The timestamp is that of the frame's place in the track's rate, which is where a frame that was stamped a little
+    // early or late belongs.
     std::optional<int64_t> TimestampOf(const AVFrame& inFrame);
 
 private:
     std::optional<int64_t> TakePlaceInTurn(const AVFrame& inFrame);
+    int64_t ToNearestPlace(int64_t inTimestamp) const;
 
     const VideoTrack& mTrack;
     std::optional<int64_t> mKeyframe;
