@@ -1,5 +1,6 @@
 #include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
+#include "tests/link/export/Documents.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Exporting.h"
 #include "tests/support/NumberedMedia.h"
@@ -15,33 +16,6 @@ namespace {
 using tovikcore::Concat;
 
 constexpr int kSampleRate = 44100;
-
-struct Segment {
-    double begin;
-    double duration;
-    std::string contents;
-};
-
-// Each segment is one layer that fills the picture.
-std::string MakeDocument(int inWidth, int inHeight, const std::vector<Segment>& inSegments)
-{
-    std::string trees, segments;
-    for (size_t i = 0; i < inSegments.size(); ++i) {
-        const char* comma = i ? "," : "";
-        const std::string id = Concat("\"00000000-0000-4000-8000-00000000010", i, '"');
-        trees += Concat(comma, id, R"(:{"bounds":{"width":"$width","height":"$height"},)",
-                        R"("position":{"x":"$centerX","y":"$centerY"},"contents":{)", inSegments[i].contents, "}}");
-        segments += Concat(comma, R"({"beginTime":)", inSegments[i].begin, R"(,"duration":)", inSegments[i].duration,
-                           R"(,"layerTree":)", id, '}');
-    }
-    return Concat(R"({"bounds":{"width":)", inWidth, R"(,"height":)", inHeight, R"(},"layertree_map":{)", trees,
-                  R"(},"section":{"segments":[)", segments, "]}}");
-}
-
-std::string Video(const Path& inFile, double inOffset = 0)
-{
-    return Concat(R"("type":"video","asset":")", inFile.string(), R"(","timeOffset":)", inOffset);
-}
 
 // Of a stereo mix, over one period of the music around that time.
 float PeakAt(const std::vector<float>& inSamples, double inSeconds)
