@@ -95,6 +95,7 @@ private:
             return std::nullopt;
 
         frame.downsample = mTransaction.mDownsampleFactor;
+        frame.isNarrowed = inLayer.mLayerProperties.mHorizontalDownsampleOnly && !mTransaction.mFramesAtFullWidth;
         frame.opacity = inOpacity;
         // Hosts often leave a poster's alpha at zero, and expect its colours all the same.
         const bool isPoster = inUpdate && inUpdate->OwnsFrame();

@@ -16,6 +16,7 @@ struct LayerFrame {
     const tovikmediatypes::VideoFrameHeader* header = nullptr;
     const uint8_t* pixels = nullptr;
     int32_t downsample = 1;
+    bool isNarrowed = false;                     // halved in width only, so drawn twice as wide as its shape says
     std::shared_ptr<NXInterpolator> lookupTable; // null when no colour changes
     float opacity = 1;                           // of the layer and all above it in the tree
     bool cacheable = false;                      // a still, which is likely to be shown again

@@ -42,20 +42,20 @@ tovikcore::Rect CenterInBounds(SizeF inSize, const tovikcore::Rect& inBounds)
             TruncateToPixel(inSize.height)};
 }
 
-SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer)
+SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer, bool inIsNarrowed)
 {
     const NXLayerProperties& properties = inLayer.mLayerProperties;
     // The root is widened by the viewport.
     SizeF shape = inSizeInSquarePixels;
-    if (properties.mHorizontalDownsampleOnly && inLayer.mName != kRootLayerName)
+    if (inIsNarrowed && inLayer.mName != kRootLayerName)
         shape.width *= 2;
     return FitRectToAspect(shape, GetLayerSize(inLayer), properties.mContentsGravityFill);
 }
 
-SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer)
+SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer, bool inIsNarrowed)
 {
     return FitFrameToLayer(SizeF{inHeader.width * inHeader.pixelAspectRatio.AsDouble(), double(inHeader.height)},
-                           inLayer);
+                           inLayer, inIsNarrowed);
 }
 
 int32_t TruncateToPixel(double inValue)

@@ -34,9 +34,9 @@ SizeF FitRootToBounds(const NXLayer& inRoot, const tovikcore::Rect& inBounds);
 // A view of that size in the middle of the bounds, in whole pixels.
 tovikcore::Rect CenterInBounds(SizeF inSize, const tovikcore::Rect& inBounds);
 
-// The size, in the layer's units, at which a layer shows a frame.
-SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer);
-SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer);
+// The size, in the layer's units, at which a layer shows a frame that may have been halved in width only.
+SizeF FitFrameToLayer(SizeF inSizeInSquarePixels, const NXLayer& inLayer, bool inIsNarrowed);
+SizeF FitFrameToLayer(const tovikmediatypes::VideoFrameHeader& inHeader, const NXLayer& inLayer, bool inIsNarrowed);
 
 // Drops the fraction. Values come from documents, so those far off any surface are limited and NaN becomes 0.
 int32_t TruncateToPixel(double inValue);

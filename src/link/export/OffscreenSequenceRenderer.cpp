@@ -7,6 +7,7 @@
 #include "libs/core/WeakBind.h"
 #include "libs/medialink/NoRate.h"
 #include "link/export/RenderThread.h"
+#include "model/layer/NXLayerTransaction.h"
 #include "model/sequence/NXSequence.h"
 #include "output/NXSurface.h"
 #include "output/SurfaceRenderThread.h"
@@ -53,6 +54,7 @@ void OffscreenSequenceRenderer::RenderFrame(const RatioTime& inTime, ExportSpanQ
         return inDone(nullptr, kNXFailure);
 
     const auto frame = std::make_shared<Frame>(Frame{MakePacket(mSpans->GetSession()), inIsWanted, std::move(inDone)});
+    frame->packet->GetTransaction()->mFramesAtFullWidth = true;
     RenderSpanRequest request = MakeFrameRequest(mSpans->GetSession(), RatioTimeToTicks(inTime) / frameDuration);
     request.mCompletion = WeakBind(&OffscreenSequenceRenderer::OnSpanRendered, weak_from_this(), frame);
     mSpans->Submit(std::move(request), std::move(inIsWanted));

@@ -24,6 +24,8 @@ struct NXLayerTransaction {
     std::map<std::string, std::shared_ptr<NXLayerPropertyUpdate>> mUpdates;
     std::shared_ptr<NXRootLayer> mRootLayer;
     std::int32_t mDownsampleFactor = 1;
+    // An export's frames keep their full width, though a layer's clip is narrowed for playback.
+    bool mFramesAtFullWidth = false;
     // The measured time between displayed frames, in seconds, for the heads-up display.
     tovikmediatypes::RatioTime mFrameDuration;
     std::int32_t mDroppedFrames = 0;

@@ -141,7 +141,8 @@ void NXGPUTextureContainer::DrawFrameBuffer(const NXLayer& inLayer, const LayerF
     UploadLookupTable(inFrame.lookupTable ? inFrame.lookupTable : *kIdentity);
 
     const int64_t width = GetWidthInSquarePixels(*inFrame.header);
-    const SizeF size = FitFrameToLayer(SizeF{double(width), double(inFrame.header->height)}, inLayer);
+    const SizeF size =
+        FitFrameToLayer(SizeF{double(width), double(inFrame.header->height)}, inLayer, inFrame.isNarrowed);
     TOVIK_TRACE("NXSurface", 6, " ", inLayer.mName,
                 "    DrawFrameBuffer (x,y,w,h) (frameWidth, frameHeight), iWidth: (", -size.width / 2, ", ",
                 -size.height / 2, ", ", size.width / 2, ", ", size.height / 2, ") , (", size.width, ", ", size.height,

@@ -56,7 +56,7 @@ void NXOGLTextureContainer::DrawFrameBuffer(const NXLayer& inLayer, const LayerF
 {
     GLCompositor& compositor = mPipeline.compositor;
     const FramePlane& plane = mLayout.planes.front();
-    const Quad quad = mPipeline.Place(FitFrameToLayer(*inFrame.header, inLayer));
+    const Quad quad = mPipeline.Place(FitFrameToLayer(*inFrame.header, inLayer, inFrame.isNarrowed));
     const auto matchingPixels =
         compositor.TakesShortcuts() ? quad.GetPixelsMatching(mLayout.width, mLayout.height) : std::nullopt;
     if (matchingPixels && compositor.CanCopyPicture() && CanStandInForItsPixels(inFrame)) {
