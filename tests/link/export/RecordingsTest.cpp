@@ -116,7 +116,7 @@ std::vector<int> ReadNumbers(const Path& inFile)
 // In seconds: where the sound first reaches half of its loudest, after a silence.
 std::vector<double> FindClicks(const std::vector<float>& inSamples, int inChannels, int inRate)
 {
-    const float loudest = std::ranges::max(inSamples, {}, [](float inSample) { return std::abs(inSample); });
+    const float loudest = std::abs(std::ranges::max(inSamples, {}, [](float inSample) { return std::abs(inSample); }));
     std::vector<double> clicks;
     int64_t last = -inRate;
     for (size_t i = 0; i < inSamples.size(); ++i) {
