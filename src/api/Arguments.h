@@ -8,13 +8,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
 
 // The types that a selector's handler may take, and how each is read from the entry point's arguments:
 //
-//   Handle<T>, OptionalHandle<T>      the object behind a handle
+//   Handle<T>, OptionalHandle<T>      the object behind a handle, which must be live and of class T
+//   HandleIfLive<T>                   the same, or null
 //   T&, const T&                      a pointer that must not be null
 //   T*, a function pointer            a pointer that may be null
 //   string_view, u16string_view       a zero-terminated text that must not be null
@@ -30,21 +32,31 @@ struct Unused {};
 
 using Completion = HostCallback;
 
-template <class T, bool kRequired = true>
+enum class HandlePresence {
+    kRequired, // Fails when null, or not live.
+    kOptional, // May be null; fails when not live.
+    kIfLive,   // Null when null, or not live.
+};
+
+// The object behind a handle. One of a kind that the host may give up is kept alive for the call.
+template <class T, HandlePresence kPresence = HandlePresence::kRequired>
 struct Handle {
     T* object;
+    std::shared_ptr<const void> keepAlive;
 
     T* operator->() const { return object; }
     T& operator*() const { return *object; }
 };
 
 template <class T>
-using OptionalHandle = Handle<T, false>;
+using OptionalHandle = Handle<T, HandlePresence::kOptional>;
+template <class T>
+using HandleIfLive = Handle<T, HandlePresence::kIfLive>;
 
 template <class T>
 inline constexpr bool kIsHandle = false;
-template <class T, bool kRequired>
-inline constexpr bool kIsHandle<Handle<T, kRequired>> = true;
+template <class T, HandlePresence kPresence>
+inline constexpr bool kIsHandle<Handle<T, kPresence>> = true;
 
 template <class T>
 T* Required(T* inPointer)
@@ -54,11 +66,43 @@ T* Required(T* inPointer)
     return inPointer;
 }
 
-template <class T, bool kRequired>
-Handle<T, kRequired> DecodeHandle(void* inValue, std::type_identity<Handle<T, kRequired>>)
+class NXBaseSequence;
+class NXPlayer;
+class NXTrack;
+
+// Finds the live object of class T behind a handle that is not null; {null, null} when there is none. Clips,
+// sequences, players and tracks are looked up before their handle is read, so that a handle that was given up, or
+// one of another kind, is refused. Other handles are only followed.
+template <class T>
+struct LiveHandle {
+    static Handle<T> Find(const BindingHeader* inHandle) { return {ObjectFromHandle<T>(inHandle), nullptr}; }
+};
+template <>
+struct LiveHandle<NXBaseSequence> {
+    static Handle<NXBaseSequence> Find(const BindingHeader* inHandle);
+};
+template <>
+struct LiveHandle<NXPlayer> {
+    static Handle<NXPlayer> Find(const BindingHeader* inHandle);
+};
+template <>
+struct LiveHandle<NXTrack> {
+    static Handle<NXTrack> Find(const BindingHeader* inHandle);
+};
+
+template <class T, HandlePresence kPresence>
+Handle<T, kPresence> DecodeHandle(void* inValue, std::type_identity<Handle<T, kPresence>>)
 {
-    T* object = ObjectFromHandle<T>(static_cast<const BindingHeader*>(inValue));
-    return {kRequired ? Required(object) : object};
+    const auto* handle = static_cast<const BindingHeader*>(inValue);
+    if (!handle) {
+        if constexpr (kPresence == HandlePresence::kRequired)
+            Required(handle);
+        return {nullptr, nullptr};
+    }
+    Handle<T> found = LiveHandle<T>::Find(handle);
+    if (!found.object && kPresence != HandlePresence::kIfLive)
+        throw std::invalid_argument("the handle is not that of a live object of the kind asked for");
+    return {found.object, std::move(found.keepAlive)};
 }
 
 template <class T>

@@ -6,6 +6,8 @@
 #include "model/clip/NXClip.h"
 #include "model/sequence/NXSequence.h"
 
+#include <stdexcept>
+
 namespace NuvexaIF {
 namespace {
 
@@ -44,21 +46,26 @@ const BindingHeader* OpenClipNoAudioConform(std::u16string_view inPath, Completi
     return OpenTraced("kNXOpenClipNoAudioConform:Clip", clip, [&] { clip->Open(tovikcore::File(inPath), false); });
 }
 
+// A handle that the host has given up already fails, though a player or a session may keep its object alive.
 void FreeSequence(Media inMedia)
 {
-    if (const auto object = NXSequenceRegistry::Get().Unregister(inMedia.object)) {
-        object->SilenceHostCallbacks();
-        object->Close();
-    }
+    const BindingHeader* handle = inMedia->GetHandle();
+    const auto object = NXSequenceRegistry::Get().Unregister(handle);
+    if (!object)
+        throw std::invalid_argument("the handle was given up already, or was never the host's");
+    NXTrackRegistry::Get().UnregisterIf([&](const NXHostTrack& inTrack) { return inTrack.sequenceHandle == handle; });
+    object->SilenceHostCallbacks();
+    object->Close();
 }
 
 void CloseClip(Media inMedia)
 {
     TOVIK_TRACE("NuvexaIF", 7, "kNXCloseClip, clip: ", inMedia->GetHandle());
-    FreeSequence(inMedia);
+    FreeSequence(std::move(inMedia));
 }
 
-void SetClipStatusCallback(OptionalHandle<NXBaseSequence> inMedia, Completion inStatus)
+// Anything but a live clip is ignored.
+void SetClipStatusCallback(HandleIfLive<NXBaseSequence> inMedia, Completion inStatus)
 {
     if (auto* clip = dynamic_cast<NXClip*>(inMedia.object))
         clip->SetStatusCallback(inStatus.callback, inStatus.refcon);
@@ -68,7 +75,6 @@ void ProvidePreparedMedia(Media inMedia, const NXFrameDescription* inDescription
 {
     TOVIK_TRACE("NuvexaIF", 6, "NuvexaFunctionImpl::kNXProvidePreparedMedia: inNuvexaObjPtr: ", inMedia->GetHandle());
     NXClip& clip = AsClip(inMedia);
-    const auto keptAlive = clip.shared_from_this();
     clip.ProvidePreparedMedia(inDescription, inPixels);
     NXPreparedMediaRegistry::Instance().RemovePendingClip(clip);
 }

@@ -35,9 +35,19 @@ void GetZorbPresets(const _NXGUID& inFormat, Completion inCompletion)
         CallResultCallback(inCompletion.callback, nullptr, 0, inCompletion.refcon, kNXFailure);
 }
 
+// Either may be null; a source that is given must be a live clip or sequence.
+void CheckSources(const NXRenderSessionParams& inParams)
+{
+    for (const BindingHeader* source : {inParams.videoSource, inParams.audioSource}) {
+        if (source && !LiveHandle<NXBaseSequence>::Find(source).object)
+            throw std::invalid_argument("a source is not a live clip or sequence");
+    }
+}
+
 void NewRenderSession(const NXRenderSessionParams& inParams, const NXRenderSessionCallbacks& inCallbacks, Unused,
                       void* inContext)
 {
+    CheckSources(inParams);
     const auto callbacks = std::make_shared<SessionCallbacks>(NuvexaIF::GetHostNotifier(),
                                                               inParams.sourceInfo.identifier, inCallbacks, inContext);
     PostSessionJob(std::bind_front(NewRenderSessionTask, GetServerImpl(), RenderSessionParams(inParams), callbacks));

@@ -2,14 +2,19 @@
 
 #include "libs/core/Immortal.h"
 
+#include <nuvexaif/Base.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace NuvexaIF {
 
-// Holds the host's reference to each live object of class T, from its creation selector until its close selector.
+// Holds the host's reference to each live object of class T, by its handle, from its creation selector until its
+// close selector. Handles are looked up here before they are followed, so that one that was given up, or one of
+// another kind, is refused rather than used.
 template <class T>
 class HandleRegistry {
 public:
@@ -20,36 +25,65 @@ public:
         return *sRegistry;
     }
 
-    void Register(std::shared_ptr<T> inObject)
+    void Register(const BindingHeader* inHandle, std::shared_ptr<T> inObject)
     {
         const std::lock_guard lock(mMutex);
-        mObjects.try_emplace(inObject.get(), inObject);
+        mObjects.insert_or_assign(inHandle, std::move(inObject));
     }
 
-    // Null for an object that is not registered.
-    std::shared_ptr<T> Find(const T* inObject) const
+    void Register(const std::shared_ptr<T>& inObject) { Register(inObject->GetHandle(), inObject); }
+
+    // Null for a handle that is not registered.
+    std::shared_ptr<T> Find(const BindingHeader* inHandle) const
     {
         const std::lock_guard lock(mMutex);
-        const auto found = mObjects.find(inObject);
+        const auto found = mObjects.find(inHandle);
         return found == mObjects.end() ? nullptr : found->second;
     }
 
     // Hands the reference out, so that the object is never destroyed under the lock. Null when it was not registered.
-    std::shared_ptr<T> Unregister(const T* inObject)
+    std::shared_ptr<T> Unregister(const BindingHeader* inHandle)
     {
         const std::lock_guard lock(mMutex);
-        auto node = mObjects.extract(inObject);
+        auto node = mObjects.extract(inHandle);
         return node ? std::move(node.mapped()) : nullptr;
+    }
+
+    // The same for every entry that inChosen picks.
+    template <class Chosen>
+    std::vector<std::shared_ptr<T>> UnregisterIf(Chosen inChosen)
+    {
+        std::vector<std::shared_ptr<T>> removed;
+        const std::lock_guard lock(mMutex);
+        for (auto entry = mObjects.begin(); entry != mObjects.end();) {
+            if (inChosen(*entry->second)) {
+                removed.push_back(std::move(entry->second));
+                entry = mObjects.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+        return removed;
     }
 
 private:
     mutable std::mutex mMutex;
-    std::map<const T*, std::shared_ptr<T>> mObjects;
+    std::map<const BindingHeader*, std::shared_ptr<T>> mObjects;
 };
 
 class NXBaseSequence;
 class NXPlayer;
+class NXTrack;
+
+// A track that the host was given, and the sequence that owns it. The track lives exactly as long as its sequence.
+struct NXHostTrack {
+    NXTrack* track;
+    std::weak_ptr<NXBaseSequence> sequence;
+    const BindingHeader* sequenceHandle;
+};
+
 using NXSequenceRegistry = HandleRegistry<NXBaseSequence>;
 using NXPlayerRegistry = HandleRegistry<NXPlayer>;
+using NXTrackRegistry = HandleRegistry<NXHostTrack>;
 
 } // namespace NuvexaIF

@@ -21,7 +21,7 @@ const BindingHeader* NewPlayer(const NXPlayerOptions* inOptions, Completion inCo
 
 void FreePlayer(Player inPlayer)
 {
-    if (const std::shared_ptr<NXPlayer> player = NXPlayerRegistry::Get().Unregister(inPlayer.object))
+    if (const std::shared_ptr<NXPlayer> player = NXPlayerRegistry::Get().Unregister(inPlayer->GetHandle()))
         player->Close();
 }
 

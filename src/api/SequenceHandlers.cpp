@@ -7,6 +7,7 @@
 #include "model/sequence/NXTrack.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace NuvexaIF {
 namespace {
@@ -37,9 +38,16 @@ const BindingHeader* OpenQuorFileFromMemory(const char* inText, int32_t inLength
     return RegisterAndOpen(sequence, [&] { sequence->OpenDocumentFromMemory(text); });
 }
 
+// The handle is good for as long as the host holds the sequence's.
 const BindingHeader* NewSequenceTrack(Handle<NXBaseSequence> inSequence)
 {
-    return AsSequence(inSequence).NewTrack("0")->GetHandle();
+    const BindingHeader* owner = inSequence->GetHandle();
+    if (!NXSequenceRegistry::Get().Find(owner))
+        throw std::invalid_argument("the sequence was given up");
+    NXTrack* track = AsSequence(inSequence).NewTrack("0").get();
+    NXTrackRegistry::Get().Register(track->GetHandle(),
+                                    std::make_shared<NXHostTrack>(track, inSequence->weak_from_this(), owner));
+    return track->GetHandle();
 }
 
 // Only the clip's sound is used: pictures are composed through documents.

@@ -74,6 +74,9 @@ public:
     Kind GetKind() const { return mKind; }
     // The host's handle is the address of this record.
     const BindingHeader* GetHandle() const { return &mHandle; }
+    // The object whose handle this is, while it lives; null for a handle of anything else, or of an object that is
+    // being destroyed.
+    static std::shared_ptr<NXBaseSequence> FindLive(const BindingHeader* inHandle);
 
     // Names the entry in NXCallbackManager through which the host's open callback can always be reached.
     const tovikcore::Guid& GetObjectId() const { return mObjectId; }
