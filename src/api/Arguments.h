@@ -43,6 +43,7 @@ template <class T, HandlePresence kPresence = HandlePresence::kRequired>
 struct Handle {
     T* object;
     std::shared_ptr<const void> keepAlive;
+    const BindingHeader* handle = nullptr; // As the host gave it.
 
     T* operator->() const { return object; }
     T& operator*() const { return *object; }
@@ -69,10 +70,11 @@ T* Required(T* inPointer)
 class NXBaseSequence;
 class NXPlayer;
 class NXTrack;
+class RenderSession;
 
 // Finds the live object of class T behind a handle that is not null; {null, null} when there is none. Clips,
-// sequences, players and tracks are looked up before their handle is read, so that a handle that was given up, or
-// one of another kind, is refused. Other handles are only followed.
+// sequences, players, tracks and export sessions are looked up before their handle is read, so that a handle that
+// was given up, or one of another kind, is refused. Other handles are only followed.
 template <class T>
 struct LiveHandle {
     static Handle<T> Find(const BindingHeader* inHandle) { return {ObjectFromHandle<T>(inHandle), nullptr}; }
@@ -89,6 +91,10 @@ template <>
 struct LiveHandle<NXTrack> {
     static Handle<NXTrack> Find(const BindingHeader* inHandle);
 };
+template <>
+struct LiveHandle<RenderSession> {
+    static Handle<RenderSession> Find(const BindingHeader* inHandle);
+};
 
 template <class T, HandlePresence kPresence>
 Handle<T, kPresence> DecodeHandle(void* inValue, std::type_identity<Handle<T, kPresence>>)
@@ -102,7 +108,7 @@ Handle<T, kPresence> DecodeHandle(void* inValue, std::type_identity<Handle<T, kP
     Handle<T> found = LiveHandle<T>::Find(handle);
     if (!found.object && kPresence != HandlePresence::kIfLive)
         throw std::invalid_argument("the handle is not that of a live object of the kind asked for");
-    return {found.object, std::move(found.keepAlive)};
+    return {found.object, std::move(found.keepAlive), handle};
 }
 
 template <class T>

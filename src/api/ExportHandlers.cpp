@@ -13,7 +13,7 @@ namespace NuvexaIF {
 
 namespace {
 
-using SessionHandle = Handle<RenderSessionHandle>;
+using SessionHandle = Handle<RenderSession>;
 
 void PostSessionJob(tovikcore::Task inJob)
 {
@@ -53,38 +53,40 @@ void NewRenderSession(const NXRenderSessionParams& inParams, const NXRenderSessi
     PostSessionJob(std::bind_front(NewRenderSessionTask, GetServerImpl(), RenderSessionParams(inParams), callbacks));
 }
 
-void FreeRenderSession(SessionHandle inHandle)
+// The handle is invalid once this returns, whatever the job does.
+void FreeRenderSession(SessionHandle inSession)
 {
-    const std::unique_ptr<RenderSessionHandle> handle(inHandle.object);
-    handle->session->DisableHostCallbacks();
-    PostSessionJob(std::bind_front(FreeRenderSessionTask, handle->session));
+    if (!TakeSessionHandle(inSession.handle))
+        throw std::invalid_argument("the session was freed already");
+    inSession->DisableHostCallbacks();
+    PostSessionJob(std::bind_front(FreeRenderSessionTask, inSession->shared_from_this()));
 }
 
-void RunRenderSession(SessionHandle inHandle)
+void RunRenderSession(SessionHandle inSession)
 {
     const auto connection = NuvexaIF::GetEncoderConnection();
-    PostSessionJob(std::bind_front(RunRenderSessionTask, inHandle->session,
+    PostSessionJob(std::bind_front(RunRenderSessionTask, inSession->shared_from_this(),
                                    connection ? connection->GetEncoderServer() : nullptr));
 }
 
-void CancelRenderSession(SessionHandle inHandle)
+void CancelRenderSession(SessionHandle inSession)
 {
-    inHandle->session->DisableHostCallbacks();
-    PostSessionJob(std::bind_front(CancelRenderSessionTask, inHandle->session));
+    inSession->DisableHostCallbacks();
+    PostSessionJob(std::bind_front(CancelRenderSessionTask, inSession->shared_from_this()));
 }
 
-void PublishRenderedFrame(SessionHandle inHandle, const NXPublishFrameParams& inParams, const NXStatusEnum& inStatus)
+void PublishRenderedFrame(SessionHandle inSession, const NXPublishFrameParams& inParams, const NXStatusEnum& inStatus)
 {
-    PostSessionJob([session = inHandle->session, request = ConvertFromNXGUID(inParams.request), inStatus,
+    PostSessionJob([session = inSession->shared_from_this(), request = ConvertFromNXGUID(inParams.request), inStatus,
                     frame = std::shared_ptr<VideoFrame>(ObjectFromHandle<VideoFrame>(inParams.frame))] {
         session->PublishRenderedFrame(request, frame, inStatus);
     });
 }
 
-void GetFrameDataForTest(SessionHandle inHandle, const Time64& inTime, Completion inCompletion)
+void GetFrameDataForTest(SessionHandle inSession, const Time64& inTime, Completion inCompletion)
 {
     Required(NuvexaIF::Get().get());
-    inHandle->session->GetFrameDataForTest(ConvertFromTime64(inTime), {inCompletion.callback, inCompletion.refcon});
+    inSession->GetFrameDataForTest(ConvertFromTime64(inTime), {inCompletion.callback, inCompletion.refcon});
 }
 
 } // namespace

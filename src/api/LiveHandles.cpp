@@ -1,5 +1,7 @@
 #include "api/Arguments.h"
 #include "api/HandleRegistry.h"
+#include "link/export/RenderSession.h"
+#include "link/export/RenderSessionTasks.h"
 #include "model/base/NXBaseSequence.h"
 #include "playback/player/NXPlayer.h"
 
@@ -28,6 +30,13 @@ Handle<NXTrack> LiveHandle<NXTrack>::Find(const BindingHeader* inHandle)
     if (!sequence || !NXSequenceRegistry::Get().Find(track->sequenceHandle))
         return {nullptr, nullptr};
     return {track->track, std::move(sequence)};
+}
+
+Handle<RenderSession> LiveHandle<RenderSession>::Find(const BindingHeader* inHandle)
+{
+    std::shared_ptr<RenderSession> session = FindSessionOfHandle(inHandle);
+    RenderSession* found = session.get();
+    return {found, std::move(session)};
 }
 
 } // namespace NuvexaIF

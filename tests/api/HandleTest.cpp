@@ -160,5 +160,31 @@ TEST_F(Handles, AnObjectThatOutlivesItsHandleCannotBeGivenUpTwice)
     EXPECT_EQ(NXFreePlayer(player), -1);
 }
 
+TEST_F(Handles, SessionsThatWereFreedOrForgedAreRefused)
+{
+    static Mailbox<NXHandle> sCreated;
+    const NXHandle sequence = NXNewSequence(nullptr);
+    const std::u16string output = (TemporaryFolder() / "film.mkv").u16string();
+    NXRenderSessionParams params{.videoSource = sequence, .outputPath = output.c_str()};
+    NXGetSourceInfo(sequence, &params.sourceInfo);
+    NXNewRenderSession(&params, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       [](NXStatusEnum, BindingHeader* inSession, void*) { sCreated.Put(inSession); });
+    const NXHandle session = sCreated.Take();
+    NXFreeSequence(sequence);
+
+    const Time64 start{0, 1};
+    Listener frame;
+    EXPECT_EQ(NXGetFrameDataForTest(session, &start, Listener::Callback, &frame), 0);
+    frame.Take();
+    EXPECT_EQ(NXCancelRenderSession(session), 0) << "leaves the handle valid";
+    EXPECT_EQ(NXFreeRenderSession(session), 0);
+
+    const std::vector<int32_t> sessionSelectors = {kNXFreeRenderSession, kNXRunRenderSession, kNXCancelRenderSession,
+                                                   kNXPublishRenderedFrame, kNXGetFrameDataForTest};
+    ExpectRefused(sessionSelectors, session, "a freed session");
+    ExpectRefused(sessionSelectors, &mForged, "forged");
+    ExpectRefused(sessionSelectors, sequence, "a sequence");
+}
+
 } // namespace
 } // namespace nuvexatest
