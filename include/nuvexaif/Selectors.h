@@ -8,7 +8,11 @@
 // Answers. A selector answers 0 unless its comment says otherwise. When it fails, or when a handle
 // or a required pointer is null, a selector that answers a handle, a pointer, a truth value, a
 // count or a length answers 0, and every other one -1. An unknown selector answers -1. No
-// exception leaves the entry point. A handle that is not null must be live and of the right kind.
+// exception leaves the entry point.
+//
+// Handles. The handle of a clip, sequence, track, player or render session is looked up before it
+// is read: one that was given up, or one of another kind, fails as a null one does. The handle of
+// a video frame is only followed, so it must be live.
 //
 // Threads. Any thread may call any selector, also from inside a callback, but initialisation and
 // shutdown must not run beside other selectors. Callbacks come on the library's threads, so a host
@@ -105,9 +109,10 @@ typedef enum NXSelector NX_32_BITS {
     kNXOpenClip = 13,
     // As kNXOpenClip, but never a document, and the audio is not indexed ahead of its use.
     kNXOpenClipNoAudioConform = 84,
-    // Gives up the handle. A sequence or a session that uses the object keeps it alive; when it goes, its player is
-    // unbound. Neither the end of the open nor a status is reported after this returns, but every request that has
-    // not been cancelled is still answered, possibly with a failure and no `object`.
+    // Gives up the handle; a handle that was given up already fails. A sequence or a session that uses the object
+    // keeps it alive; when it goes, its player is unbound. Neither the end of the open nor a status is reported after
+    // this returns, but every request that has not been cancelled is still answered, possibly with a failure and no
+    // `object`.
     kNXCloseClip = 23,
     // a1: a clip (anything else, or null, is ignored), callback: kNXConformingProgress, on a media thread.
     kNXSetClipStatusCallback = 14,
@@ -151,7 +156,7 @@ typedef enum NXSelector NX_32_BITS {
     kNXOpenQuorFileFromMemory = 79,
     // a1: a sequence or a clip. As kNXCloseClip.
     kNXFreeSequence = 63,
-    // a1: a sequence. Answers a track, which belongs to the sequence.
+    // a1: a sequence. Answers a track, which belongs to the sequence and is good until the sequence is freed.
     kNXNewSequenceTrack = 61,
     // a1: a track, a2: an open clip, which the track then keeps alive, a3: const NXClipParams*.
     // Only the clip's sound is used: pictures are composed through documents. A time with a
@@ -168,7 +173,7 @@ typedef enum NXSelector NX_32_BITS {
     // No a1. a2: const NXPlayerOptions* or null, callback: kNXPlayStart to kNXScrubStopped and
     // errors, on the player's threads. Answers a player for the host to free.
     kNXNewPlayer = 11,
-    // Stops and frees the player. No callback of the player follows.
+    // Stops and frees the player. No callback of the player follows. A freed player fails.
     kNXFreePlayer = 12,
     // a2: an open clip or sequence, or null to unbind, a3: const NXPlayerOptions* or null,
     // callback: kNXSuccess on the sequence thread once it can play. Answers whether it was accepted.
@@ -226,10 +231,11 @@ typedef enum NXSelector NX_32_BITS {
     kNXGetZorbPresets = 37,
     // a2: const NXRenderSessionParams*, a3: const NXRenderSessionCallbacks*, a5: their context.
     // The session's handle arrives through the `created` callback; if no session can be made,
-    // `error` is called instead. Fails without an engine.
+    // `error` is called instead. Fails without an engine, and for a source that is not a live clip
+    // or sequence.
     kNXNewRenderSession = 45,
     // a1: a session. Silences its callbacks and gives up the handle; a callback that is already under
-    // way is still made. A running job is not cancelled, but is given no more frames.
+    // way is still made. A running job is not cancelled, but is given no more frames. A freed session fails.
     kNXFreeRenderSession = 46,
     // a1: a session. Starts the export, which ends with the `done` or the `error` callback.
     kNXRunRenderSession = 47,

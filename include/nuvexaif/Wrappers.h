@@ -1,7 +1,7 @@
 // One typed function per selector; Selectors.h says what each does. C++ only.
 //
 // Load the library first (Loader.h). Most wrappers that take a handle reach the entry point through
-// the handle itself, and work in a module that has never loaded anything.
+// the handle itself when nothing is loaded, and so work in a module that has never loaded anything.
 #pragma once
 
 #include <nuvexaif/Export.h>
@@ -45,11 +45,13 @@ Answer Call(int32_t inSelector, Values... inValues)
     return CallFunction<Answer>(gNuvexaFunction, inSelector, inValues...);
 }
 
-// A null handle goes to the stored entry point, which knows what to answer for one.
+// Through the stored entry point when there is one, as the handle may be one that was given up: the library checks
+// a handle before it reads it. A module that has loaded nothing reaches the entry point through the handle itself.
 template <class Answer = int64_t, class... Values>
 Answer CallObject(int32_t inSelector, NXHandle inHandle, Values... inValues)
 {
-    return CallFunction<Answer>(inHandle ? inHandle->function : gNuvexaFunction, inSelector, inHandle, inValues...);
+    const NuvexaFunction function = gNuvexaFunction || !inHandle ? gNuvexaFunction : inHandle->function;
+    return CallFunction<Answer>(function, inSelector, inHandle, inValues...);
 }
 
 } // namespace nxdetail

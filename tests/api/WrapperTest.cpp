@@ -41,6 +41,24 @@ TEST(Wrappers, CallThroughTheHandleAndPutEachArgumentInItsPlace)
     EXPECT_EQ(gLastCall, (Call{43, handle, -5, 0, 0, 0}));
 }
 
+int64_t Loaded(int32_t inSelector, void*, void*, void*, void*, void*)
+{
+    gLastCall = {inSelector, -1};
+    return 0;
+}
+
+// The handle may be one that was given up, whose record is no longer there to be read.
+TEST(Wrappers, PreferTheLoadedEntryPointToTheHandles)
+{
+    const BindingHeader object{Record, nullptr};
+    gNuvexaFunction = Loaded;
+    NXPause(&object);
+    EXPECT_EQ(gLastCall, (Call{kNXPause, -1}));
+    gNuvexaFunction = nullptr;
+    NXPause(&object);
+    EXPECT_EQ(gLastCall, (Call{kNXPause, Word(&object), 0, 0, 0, 0}));
+}
+
 TEST(Wrappers, CompareTimesByValue)
 {
     EXPECT_EQ((Time64{2, 4}), (Time64{1, 2}));
