@@ -35,6 +35,21 @@ TEST(Library, KeepsTheShaderTranslatorThoughNothingCallsIt)
         EXPECT_NE(symbols.output.find(function), std::string::npos) << function;
 }
 
+// The plain loader looks along the dynamic loader's path, where a built library is not, unless it is in the process.
+TEST(Library, TheLoaderFindsItByNameOnlyWhereTheDynamicLoaderDoes)
+{
+    const bool installed = NXLoad();
+    EXPECT_EQ(NXIsLoaded(), installed);
+    EXPECT_EQ(gNuvexaFunction != nullptr, installed);
+
+    void* library = dlopen(LibraryPath().c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    ASSERT_TRUE(NXLoad());
+    const auto getFunction = reinterpret_cast<decltype(&GetNuvexaFunction)>(dlsym(library, "GetNuvexaFunction"));
+    EXPECT_EQ(gNuvexaFunction, getFunction());
+    EXPECT_EQ(NXGetVersion(), kNXInterfaceVersion);
+}
+
 TEST(Library, LoadsWithoutStartingAThreadAndServesAHostInC)
 {
     const auto threads = CountThreads();
