@@ -44,8 +44,9 @@ typedef enum NXSelector NX_32_BITS {
     // Sends kNXSupportedFormats, or kNXFailure, to the engine callback.
     kNXGetSupportedFormats = 55,
     // a2: a path, callback: kNXMediaCacheFolder with the folder now in force, or kNXOffline.
+    // Fails without an engine, and the callback then does not come.
     kNXSetMediaCacheFolder = 71,
-    // callback: kNXMediaCacheFolder, or kNXOffline.
+    // callback: kNXMediaCacheFolder, or kNXOffline. Fails without an engine, as kNXSetMediaCacheFolder.
     kNXGetMediaCacheFolder = 72,
 
     // ---- The machine. These need no initialisation.
@@ -224,7 +225,7 @@ typedef enum NXSelector NX_32_BITS {
 
     // callback: kNXEncoderFormats, once the encoder has connected. Call it before any export.
     // A failure to connect is sent to the engine callback. Once the list has arrived, a further call
-    // is not answered.
+    // is not answered. Fails without an engine, and the callback then does not come.
     kNXGetZorbFormatNames = 36,
     // a2: const _NXGUID*, a format, callback: kNXEncoderPresets or kNXFailure, which for an unknown
     // format comes during the call.

@@ -36,10 +36,15 @@ void AddEngineHandlers(HandlerTable& ioTable)
     ioTable.Add(kNXGetVersion, [] { return kNXInterfaceVersion; });
     ioTable.Add(kNXGetAppInstalled, [] { return true; });
     ioTable.Add(kNXGetUnitTests, [] { return kUnitTests; });
+    // Without an engine the callback would never come, so the host must not wait for it.
     ioTable.Add(kNXSetMediaCacheFolder, [](std::u16string_view inPath, Completion inCompletion) {
+        RequireEngine();
         SetMediaCacheFolder(std::u16string(inPath), inCompletion);
     });
-    ioTable.Add(kNXGetMediaCacheFolder, GetMediaCacheFolder);
+    ioTable.Add(kNXGetMediaCacheFolder, [](Completion inCompletion) {
+        RequireEngine();
+        GetMediaCacheFolder(inCompletion);
+    });
 
     // Hosts may call these, but their entry line is all that they do.
     for (const NXSelector selector : {kNXMemoryBallancer, kNXDrawFrame, kNXGetDisplayDescription})

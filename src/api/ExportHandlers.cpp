@@ -21,10 +21,13 @@ void PostSessionJob(tovikcore::Task inJob)
         throw std::logic_error("there is no engine");
 }
 
+// Without an engine the list would never come, so the host must not wait for it.
 void GetZorbFormatNames(Completion inCompletion)
 {
-    if (const auto connection = NuvexaIF::GetEncoderConnection())
-        connection->GetZorbFormatNames({inCompletion.callback, inCompletion.refcon}, MakeEncodeJobCallbacks());
+    const auto connection = NuvexaIF::GetEncoderConnection();
+    if (!connection)
+        throw std::logic_error("there is no engine");
+    connection->GetZorbFormatNames({inCompletion.callback, inCompletion.refcon}, MakeEncodeJobCallbacks());
 }
 
 void GetZorbPresets(const _NXGUID& inFormat, Completion inCompletion)

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,12 @@ const BindingHeader* InitializeNuvexaIF(const NXHostInfo* inHost, HostCallback i
         engine->SetHostCallback(inCallback);
     ++gInitializationCount;
     return engine->GetHandle();
+}
+
+void RequireEngine()
+{
+    if (!NuvexaIF::IsEngineCreated())
+        throw std::logic_error("there is no engine");
 }
 
 void ShutDownNuvexa()

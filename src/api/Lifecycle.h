@@ -13,6 +13,9 @@ const BindingHeader* InitializeNuvexaIF(const NXHostInfo* inHost, HostCallback i
 // Undoes one initialisation, if there is one. The last ends the engine.
 void ShutDownNuvexa();
 
+// Throws when there is no engine, for a request that only the engine could ever answer.
+void RequireEngine();
+
 // The process-wide settings, which need no engine and outlast it.
 void InitializeLocaleAndConfig(const NXHostInfo& inHost);
 

@@ -107,8 +107,8 @@ TEST(Library, AnswersNullArgumentsWithTheSelectorsFailure)
         kNXIsCompatibleVersion,
     };
     const std::set<int32_t> doNothing = {
-        kNXMemoryBallancer,     kNXDrawFrame,      kNXGetDisplayDescription,        kNXShutDownNuvexa,
-        kNXGetMediaCacheFolder, kNXFreeVideoFrame, kNXGetSystemCompatibilityReport,
+        kNXMemoryBallancer, kNXDrawFrame,      kNXGetDisplayDescription,
+        kNXShutDownNuvexa,  kNXFreeVideoFrame, kNXGetSystemCompatibilityReport,
     };
     // These need no argument, and are tested where they do their work.
     const std::set<int32_t> skipped = {

@@ -118,8 +118,11 @@ TEST_F(Lifecycle, AHostMayShutDownFromInsideItsCallback)
 
 TEST_F(Lifecycle, TheMediaCacheFolderStartsAsTheHostsAndCanBeChanged)
 {
+    // Only an engine could answer these.
     Listener listener;
-    EXPECT_EQ(NXGetMediaCacheFolder(Listener::Callback, &listener), 0) << "never answered: there is no engine";
+    EXPECT_EQ(NXGetMediaCacheFolder(Listener::Callback, &listener), -1);
+    EXPECT_EQ(NXSetMediaCacheFolder(u"/tmp", Listener::Callback, &listener), -1);
+    EXPECT_EQ(NXGetZorbFormatNames(Listener::Callback, &listener), -1);
 
     const TemporaryFolder folder;
     const std::u16string first = (folder / "first").u16string(), second = first + u"\U0001F3AC";
