@@ -10,9 +10,10 @@
 // count or a length answers 0, and every other one -1. An unknown selector answers -1. No
 // exception leaves the entry point.
 //
-// Handles. The handle of a clip, sequence, track, player or render session is looked up before it
-// is read: one that was given up, or one of another kind, fails as a null one does. The handle of
-// a video frame is only followed, so it must be live.
+// Handles. Never use a handle that was given up. The handle of a clip, sequence, track, player or
+// render session is looked up before it is read, so one of another kind, or one whose object has
+// gone, fails as a null one does, and so does giving one up twice. The handle of a video frame is
+// only followed, so it must be live.
 //
 // Threads. Any thread may call any selector, also from inside a callback, but initialisation and
 // shutdown must not run beside other selectors. Callbacks come on the library's threads, so a host
