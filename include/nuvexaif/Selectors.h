@@ -13,7 +13,7 @@
 // Handles. Never use a handle that was given up. The handle of a clip, sequence, track, player or
 // render session is looked up before it is read, so one of another kind, or one whose object has
 // gone, fails as a null one does, and so does giving one up twice. The handle of a video frame is
-// only followed, so it must be live.
+// only followed, so it must be live; one of any other kind is refused.
 //
 // Threads. Any thread may call any selector, also from inside a callback, but initialisation and
 // shutdown must not run beside other selectors. Callbacks come on the library's threads, so a host

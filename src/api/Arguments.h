@@ -71,10 +71,12 @@ class NXBaseSequence;
 class NXPlayer;
 class NXTrack;
 class RenderSession;
+class VideoFrame;
 
 // Finds the live object of class T behind a handle that is not null; {null, null} when there is none. Clips,
 // sequences, players, tracks and export sessions are looked up before their handle is read, so that a handle that
-// was given up, or one of another kind, is refused. Other handles are only followed.
+// was given up, or one of another kind, is refused. Video frames are known to no registry: a frame's handle is only
+// followed, unless it is that of one of the objects above, or of the engine.
 template <class T>
 struct LiveHandle {
     static Handle<T> Find(const BindingHeader* inHandle) { return {ObjectFromHandle<T>(inHandle), nullptr}; }
@@ -94,6 +96,10 @@ struct LiveHandle<NXTrack> {
 template <>
 struct LiveHandle<RenderSession> {
     static Handle<RenderSession> Find(const BindingHeader* inHandle);
+};
+template <>
+struct LiveHandle<VideoFrame> {
+    static Handle<VideoFrame> Find(const BindingHeader* inHandle);
 };
 
 template <class T, HandlePresence kPresence>

@@ -78,12 +78,15 @@ void CancelRenderSession(SessionHandle inSession)
     PostSessionJob(std::bind_front(CancelRenderSessionTask, inSession->shared_from_this()));
 }
 
+// The frame may be null; one that is given is taken over.
 void PublishRenderedFrame(SessionHandle inSession, const NXPublishFrameParams& inParams, const NXStatusEnum& inStatus)
 {
-    PostSessionJob([session = inSession->shared_from_this(), request = ConvertFromNXGUID(inParams.request), inStatus,
-                    frame = std::shared_ptr<VideoFrame>(ObjectFromHandle<VideoFrame>(inParams.frame))] {
-        session->PublishRenderedFrame(request, frame, inStatus);
-    });
+    VideoFrame* published = inParams.frame ? LiveHandle<VideoFrame>::Find(inParams.frame).object : nullptr;
+    if (inParams.frame && !published)
+        throw std::invalid_argument("the frame is an object of another kind");
+    PostSessionJob(
+        [session = inSession->shared_from_this(), request = ConvertFromNXGUID(inParams.request), inStatus,
+         frame = std::shared_ptr<VideoFrame>(published)] { session->PublishRenderedFrame(request, frame, inStatus); });
 }
 
 void GetFrameDataForTest(SessionHandle inSession, const Time64& inTime, Completion inCompletion)

@@ -1,5 +1,7 @@
 #include "api/Arguments.h"
 #include "api/HandleRegistry.h"
+#include "engine/NuvexaIF.h"
+#include "engine/VideoFrame.h"
 #include "link/export/RenderSession.h"
 #include "link/export/RenderSessionTasks.h"
 #include "model/base/NXBaseSequence.h"
@@ -37,6 +39,15 @@ Handle<RenderSession> LiveHandle<RenderSession>::Find(const BindingHeader* inHan
     std::shared_ptr<RenderSession> session = FindSessionOfHandle(inHandle);
     RenderSession* found = session.get();
     return {found, std::move(session)};
+}
+
+Handle<VideoFrame> LiveHandle<VideoFrame>::Find(const BindingHeader* inHandle)
+{
+    const std::shared_ptr<NuvexaIF> engine = NuvexaIF::Get();
+    const bool otherKind = (engine && engine->GetHandle() == inHandle) || NXBaseSequence::FindLive(inHandle) ||
+                           NXPlayerRegistry::Get().Find(inHandle) || NXTrackRegistry::Get().Find(inHandle) ||
+                           FindSessionOfHandle(inHandle);
+    return {otherKind ? nullptr : ObjectFromHandle<VideoFrame>(inHandle), nullptr};
 }
 
 } // namespace NuvexaIF

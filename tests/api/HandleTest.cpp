@@ -124,6 +124,13 @@ TEST_F(Handles, OnesOfAnotherKindAreRefused)
     EXPECT_FALSE(NXBindClipToPlayer(player, player, nullptr, nullptr, nullptr)) << "a player is no clip";
     EXPECT_FALSE(NXBindClipToPlayer(player, track, nullptr, nullptr, nullptr)) << "a track is no clip";
 
+    // Frames are known to no registry, but nothing else that the library made is taken for one.
+    for (const NXHandle other : {sequence, track, player, mEngine.GetHandle()}) {
+        NXFrameDescription description;
+        EXPECT_EQ(NXMapVideoFrame(other, &description), nullptr);
+        EXPECT_EQ(NXFreeVideoFrame(other), -1);
+    }
+
     EXPECT_EQ(NXFreePlayer(player), 0);
     EXPECT_EQ(NXFreeSequence(sequence), 0);
 }
@@ -176,6 +183,8 @@ TEST_F(Handles, SessionsThatWereFreedOrForgedAreRefused)
     Listener frame;
     EXPECT_EQ(NXGetFrameDataForTest(session, &start, Listener::Callback, &frame), 0);
     frame.Take();
+    EXPECT_EQ(NXPublishRenderedFrame(session, sequence, &params.sourceInfo.identifier, kNXSuccess), -1)
+        << "the session keeps its source, which is no frame";
     EXPECT_EQ(NXCancelRenderSession(session), 0) << "leaves the handle valid";
     EXPECT_EQ(NXFreeRenderSession(session), 0);
 

@@ -60,6 +60,7 @@ public:
 
     // What the engine callback has been sent since.
     Listener& GetNotices() { return mNotices; }
+    NXHandle GetHandle() const { return mHandle; }
 
 private:
     Listener mNotices;
