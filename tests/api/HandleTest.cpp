@@ -1,6 +1,8 @@
 #include "tests/support/Engine.h"
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace nuvexatest {
@@ -165,6 +167,24 @@ TEST_F(Handles, AnObjectThatOutlivesItsHandleCannotBeGivenUpTwice)
     EXPECT_EQ(NXAddClip(track, sequence, &params), -1);
     EXPECT_EQ(NXFreePlayer(player), 0);
     EXPECT_EQ(NXFreePlayer(player), -1);
+}
+
+// A call that is under way on one thread when another gives the handle up is served whole, and the next is refused.
+TEST_F(Handles, OneGivenUpDuringACallOnAnotherThreadLastsForThatCall)
+{
+    for (int round = 0; round < 50; ++round) {
+        const NXHandle sequence = NXNewSequence(nullptr);
+        std::atomic<bool> calling = false;
+        std::jthread user([&] {
+            NXSourceInfo info;
+            while (NXGetSourceInfo(sequence, &info) == 0) {
+                calling = true;
+                calling.notify_one();
+            }
+        });
+        calling.wait(false);
+        EXPECT_EQ(NXFreeSequence(sequence), 0);
+    }
 }
 
 TEST_F(Handles, SessionsThatWereFreedOrForgedAreRefused)
