@@ -213,6 +213,13 @@ TEST_F(Handles, SessionsThatWereFreedOrForgedAreRefused)
     ExpectRefused(sessionSelectors, session, "a freed session");
     ExpectRefused(sessionSelectors, &mForged, "forged");
     ExpectRefused(sessionSelectors, sequence, "a sequence");
+
+    static Mailbox<int64_t> sFreedInside;
+    NXNewRenderSession(
+        &params, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        [](NXStatusEnum, BindingHeader* inSession, void*) { sFreedInside.Put(NXFreeRenderSession(inSession)); });
+    EXPECT_EQ(sFreedInside.Take(), 0) << "the handle is good from the start of its callback";
+    NXFreeSequence(params.videoSource);
 }
 
 } // namespace
