@@ -1,7 +1,6 @@
 #include "tests/support/Engine.h"
 
 #include <atomic>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -52,18 +51,6 @@ const std::vector<int32_t> kPlayerSelectors = {
     kNXEnablePlayerViewUpdates,
     kUpdatePosterFrame,
 };
-// The others fail with -1.
-const std::set<int32_t> kFailWithZero = {
-    kNXBindClipToPlayer,
-    kNXPlay,
-    kNXPlaying,
-    kNXIsStopped,
-    kNXIsPaused,
-    kNXReadyToPlay,
-    kNXNewSequenceTrack,
-    kNXSetLookFromJson,
-    kNXGetClipPixelProperties,
-};
 
 // Zeros for every record that a selector reads, and room for every one that it writes.
 alignas(16) uint8_t gScratch[2][1 << 15];
@@ -76,7 +63,7 @@ int64_t CallOn(int32_t inSelector, NXHandle inHandle)
 
 int64_t FailureOf(int32_t inSelector)
 {
-    return kFailWithZero.contains(inSelector) ? 0 : -1;
+    return AnswersZeroOnFailure(inSelector) ? 0 : -1;
 }
 
 class Handles : public EngineTest {

@@ -87,25 +87,6 @@ TEST(Library, RefusesNumbersThatAreNoSelector)
 TEST(Library, AnswersNullArgumentsWithTheSelectorsFailure)
 {
     LoadLibrary();
-    const std::set<int32_t> failWithZero = {
-        kNXInitNuvexaIF,
-        kNXOpenClip,
-        kNXOpenClipNoAudioConform,
-        kNXOpenQuorFileFromMemory,
-        kNXNewSequenceTrack,
-        kNXSetLookFromJson,
-        kNXGetClipPixelProperties,
-        kNXBindClipToPlayer,
-        kNXPlay,
-        kNXPlaying,
-        kNXIsStopped,
-        kNXIsPaused,
-        kNXReadyToPlay,
-        kNXMakeVideoFrame,
-        kNXMapVideoFrame,
-        kNXRunSystemCompatibilityReport,
-        kNXIsCompatibleVersion,
-    };
     const std::set<int32_t> doNothing = {
         kNXMemoryBallancer, kNXDrawFrame,      kNXGetDisplayDescription,
         kNXShutDownNuvexa,  kNXFreeVideoFrame, kNXGetSystemCompatibilityReport,
@@ -119,7 +100,7 @@ TEST(Library, AnswersNullArgumentsWithTheSelectorsFailure)
     for (int32_t selector = 0; selector <= kNXGetSystemCompatibilityReport; ++selector) {
         if (skipped.contains(selector))
             continue;
-        const bool zero = failWithZero.contains(selector) || doNothing.contains(selector);
+        const bool zero = AnswersZeroOnFailure(selector) || doNothing.contains(selector);
         EXPECT_EQ(CallWithNulls(selector), zero ? 0 : -1) << selector;
     }
 }

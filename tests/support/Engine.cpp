@@ -1,5 +1,7 @@
 #include "tests/support/Engine.h"
 
+#include <set>
+
 namespace nuvexatest {
 
 namespace {
@@ -23,6 +25,35 @@ void LoadLibrary()
 {
     if (!NXIsLoaded() && !NXLoadWith(OpenBuiltLibrary, nullptr, nullptr, nullptr))
         throw std::runtime_error("The library has no entry point");
+}
+
+bool AnswersZeroOnFailure(int32_t inSelector)
+{
+    static const std::set<int32_t> sSelectors = {
+        kNXInitNuvexaIF,
+        kNXNewPlayer,
+        kNXOpenClip,
+        kNXBindClipToPlayer,
+        kNXPlay,
+        kNXPlaying,
+        kNXIsStopped,
+        kNXIsPaused,
+        kNXReadyToPlay,
+        kNXMakeVideoFrame,
+        kNXMapVideoFrame,
+        kNXGetUnitTests,
+        kNXNewSequence,
+        kNXNewSequenceTrack,
+        kNXIsCompatibleVersion,
+        kNXGetAppInstalled,
+        kNXOpenQuorFileFromMemory,
+        kNXSetLookFromJson,
+        kNXGetClipPixelProperties,
+        kNXOpenClipNoAudioConform,
+        kNXRunSystemCompatibilityReport,
+        kNXGetSystemCompatibilityReport,
+    };
+    return sSelectors.contains(inSelector);
 }
 
 NXHostInfo MakeHostInfo()

@@ -22,6 +22,10 @@ void LoadLibrary();
 // A host record that initialisation accepts.
 NXHostInfo MakeHostInfo();
 
+// Whether the selector answers a handle, a pointer, a truth value, a count or a length, and so 0 when it fails.
+// Every other selector answers -1 then.
+bool AnswersZeroOnFailure(int32_t inSelector);
+
 // One callback, kept beyond the call.
 struct Notice : _NXResult {
     std::string bytes;  // A copy of the payload, which itself is gone.
