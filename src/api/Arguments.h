@@ -73,14 +73,10 @@ class NXTrack;
 class RenderSession;
 class VideoFrame;
 
-// Finds the live object of class T behind a handle that is not null; {null, null} when there is none. Clips,
-// sequences, players, tracks and export sessions are looked up before their handle is read, so that a handle that
-// was given up, or one of another kind, is refused. Video frames are known to no registry: a frame's handle is only
-// followed, unless it is that of one of the objects above, or of the engine.
+// Finds the live object of class T behind a handle that is not null; {null, null} when there is none. Every handle is
+// looked up before it is read, so that one that was given up, or one of another kind, is refused.
 template <class T>
-struct LiveHandle {
-    static Handle<T> Find(const BindingHeader* inHandle) { return {ObjectFromHandle<T>(inHandle), nullptr}; }
-};
+struct LiveHandle;
 template <>
 struct LiveHandle<NXBaseSequence> {
     static Handle<NXBaseSequence> Find(const BindingHeader* inHandle);

@@ -81,12 +81,11 @@ void CancelRenderSession(SessionHandle inSession)
 // The frame may be null; one that is given is taken over.
 void PublishRenderedFrame(SessionHandle inSession, const NXPublishFrameParams& inParams, const NXStatusEnum& inStatus)
 {
-    VideoFrame* published = inParams.frame ? LiveHandle<VideoFrame>::Find(inParams.frame).object : nullptr;
+    std::shared_ptr<VideoFrame> published = VideoFrame::TakeFromHost(inParams.frame);
     if (inParams.frame && !published)
-        throw std::invalid_argument("the frame is an object of another kind");
-    PostSessionJob(
-        [session = inSession->shared_from_this(), request = ConvertFromNXGUID(inParams.request), inStatus,
-         frame = std::shared_ptr<VideoFrame>(published)] { session->PublishRenderedFrame(request, frame, inStatus); });
+        throw std::invalid_argument("the frame is not one that the host holds");
+    PostSessionJob([session = inSession->shared_from_this(), request = ConvertFromNXGUID(inParams.request), inStatus,
+                    frame = std::move(published)] { session->PublishRenderedFrame(request, frame, inStatus); });
 }
 
 void GetFrameDataForTest(SessionHandle inSession, const Time64& inTime, Completion inCompletion)

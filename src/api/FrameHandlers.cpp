@@ -6,14 +6,14 @@ namespace NuvexaIF {
 void AddFrameHandlers(HandlerTable& ioTable)
 {
     ioTable.Add(kNXMakeVideoFrame, [](const NXFrameDescription& inDescription) {
-        const VideoFrame* frame = MakeVideoFrame(inDescription).release();
-        return frame ? frame->GetHandle() : nullptr;
+        return VideoFrame::GiveToHost(MakeVideoFrame(inDescription));
     });
     // The address is the same for reading and for writing; the host knows which kind of frame it holds.
     ioTable.Add(kNXMapVideoFrame, [](Handle<VideoFrame> inFrame, NXFrameDescription& outDescription) {
         return inFrame->MapForRead(outDescription);
     });
-    ioTable.Add(kNXFreeVideoFrame, [](OptionalHandle<VideoFrame> inFrame) { delete inFrame.object; });
+    ioTable.Add(kNXFreeVideoFrame,
+                [](OptionalHandle<VideoFrame> inFrame) { VideoFrame::TakeFromHost(inFrame.handle); });
 }
 
 } // namespace NuvexaIF

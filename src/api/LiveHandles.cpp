@@ -41,13 +41,10 @@ Handle<RenderSession> LiveHandle<RenderSession>::Find(const BindingHeader* inHan
     return {found, std::move(session)};
 }
 
+// Only a frame that the host holds, so that one it has freed or given to an export is refused.
 Handle<VideoFrame> LiveHandle<VideoFrame>::Find(const BindingHeader* inHandle)
 {
-    const std::shared_ptr<NuvexaIF> engine = NuvexaIF::Get();
-    const bool otherKind = (engine && engine->GetHandle() == inHandle) || NXBaseSequence::FindLive(inHandle) ||
-                           NXPlayerRegistry::Get().Find(inHandle) || NXTrackRegistry::Get().Find(inHandle) ||
-                           FindSessionOfHandle(inHandle);
-    return {otherKind ? nullptr : ObjectFromHandle<VideoFrame>(inHandle), nullptr};
+    return {VideoFrame::FindHeldByHost(inHandle), nullptr};
 }
 
 } // namespace NuvexaIF

@@ -2,9 +2,12 @@
 
 #include "engine/Conversions.h"
 #include "engine/Handles.h"
+#include "libs/core/Immortal.h"
 #include "libs/medialink/BinaryData.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace NuvexaIF {
 
@@ -31,7 +34,59 @@ std::unique_ptr<VideoFrame> MakeWritableFrame(std::shared_ptr<BinaryReference> i
     return std::make_unique<VideoFrame>(inBlock, VideoFrame::Access::kWritable);
 }
 
+// The frames whose handles the host holds.
+class HeldFrames {
+public:
+    static HeldFrames& Get()
+    {
+        static tovikcore::Immortal<HeldFrames> sFrames;
+        return *sFrames;
+    }
+
+    const BindingHeader* Add(std::unique_ptr<VideoFrame> inFrame)
+    {
+        const BindingHeader* handle = inFrame->GetHandle();
+        const std::lock_guard lock(mMutex);
+        mFrames.emplace(handle, std::move(inFrame));
+        return handle;
+    }
+
+    VideoFrame* Find(const BindingHeader* inHandle) const
+    {
+        const std::lock_guard lock(mMutex);
+        const auto found = mFrames.find(inHandle);
+        return found == mFrames.end() ? nullptr : found->second.get();
+    }
+
+    std::unique_ptr<VideoFrame> Take(const BindingHeader* inHandle)
+    {
+        const std::lock_guard lock(mMutex);
+        auto node = mFrames.extract(inHandle);
+        return node ? std::move(node.mapped()) : nullptr;
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::map<const BindingHeader*, std::unique_ptr<VideoFrame>> mFrames;
+};
+
 } // namespace
+
+const BindingHeader* VideoFrame::GiveToHost(std::unique_ptr<VideoFrame> inFrame)
+{
+    return inFrame ? HeldFrames::Get().Add(std::move(inFrame)) : nullptr;
+}
+
+VideoFrame* VideoFrame::FindHeldByHost(const BindingHeader* inHandle)
+{
+    return HeldFrames::Get().Find(inHandle);
+}
+
+// The frame is destroyed outside the lock.
+std::unique_ptr<VideoFrame> VideoFrame::TakeFromHost(const BindingHeader* inHandle)
+{
+    return HeldFrames::Get().Take(inHandle);
+}
 
 VideoFrame::VideoFrame(std::shared_ptr<BinaryReference> inBlock, Access inAccess)
     : mHandle(MakeBindingHeader(this)), mBlock(std::move(inBlock)), mAccess(inAccess)

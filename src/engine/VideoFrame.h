@@ -11,18 +11,25 @@
 
 namespace NuvexaIF {
 
-// What stands behind a host's frame handle: one block that holds a frame header and its pixels. To hand a frame to
-// the host, release it and pass its handle. It has no lock.
+// What stands behind a host's frame handle: one block that holds a frame header and its pixels. It has no lock.
 class VideoFrame {
 public:
     enum class Access { kReadOnly, kWritable };
+
+    // Hands a frame to the host, which holds it until it frees the handle or gives it to an export. Null for null.
+    static const BindingHeader* GiveToHost(std::unique_ptr<VideoFrame> inFrame);
+    // The frame that the host holds under a handle, or null: a handle that was given up, or that is not a frame's,
+    // is never followed.
+    static VideoFrame* FindHeldByHost(const BindingHeader* inHandle);
+    // Takes back a frame that the host holds; null when it holds none under the handle.
+    static std::unique_ptr<VideoFrame> TakeFromHost(const BindingHeader* inHandle);
 
     // Use the three makers below; a block that is not writable cannot be mapped for writing.
     VideoFrame(std::shared_ptr<processcoordination::BinaryReference> inBlock, Access inAccess);
     VideoFrame(const VideoFrame&) = delete;
     VideoFrame& operator=(const VideoFrame&) = delete;
 
-    // The frame's own address: a host that frees the handle deletes the frame.
+    // The frame's own address.
     const BindingHeader* GetHandle() const { return &mHandle; }
 
     // The first pixel, which stays where it is until Unmap. Null, with the description left alone, when the block

@@ -113,7 +113,7 @@ TEST_F(Handles, OnesOfAnotherKindAreRefused)
     EXPECT_FALSE(NXBindClipToPlayer(player, player, nullptr, nullptr, nullptr)) << "a player is no clip";
     EXPECT_FALSE(NXBindClipToPlayer(player, track, nullptr, nullptr, nullptr)) << "a track is no clip";
 
-    // Frames are known to no registry, but nothing else that the library made is taken for one.
+    // Nothing else that the library made is taken for a frame.
     for (const NXHandle other : {sequence, track, player, mEngine.GetHandle()}) {
         NXFrameDescription description;
         EXPECT_EQ(NXMapVideoFrame(other, &description), nullptr);
@@ -172,6 +172,36 @@ TEST_F(Handles, OneGivenUpDuringACallOnAnotherThreadLastsForThatCall)
         calling.wait(false);
         EXPECT_EQ(NXFreeSequence(sequence), 0);
     }
+}
+
+// A frame that the host has freed, or given to an export, is no longer its own to map, free or give.
+TEST_F(Handles, FramesThatWereFreedOrGivenAwayAreRefused)
+{
+    static Mailbox<NXHandle> sCreated;
+    const NXHandle sequence = NXNewSequence(nullptr);
+    NXRenderSessionParams params{.videoSource = sequence};
+    NXGetSourceInfo(sequence, &params.sourceInfo);
+    NXNewRenderSession(&params, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       [](NXStatusEnum, BindingHeader* inSession, void*) { sCreated.Put(inSession); });
+    const NXHandle session = sCreated.Take();
+
+    const NXFrameDescription wanted{.pixelProperties = {.alpha = kNXAlphaStraight}, .bounds = {0, 0, 16, 9}};
+    const NXHandle freed = NXMakeVideoFrame(&wanted);
+    const NXHandle published = NXMakeVideoFrame(&wanted);
+    ASSERT_NE(freed, nullptr);
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(NXFreeVideoFrame(freed), 0);
+    EXPECT_EQ(NXPublishRenderedFrame(session, published, &params.sourceInfo.identifier, kNXSuccess), 0);
+
+    const BindingHeader forged{gNuvexaFunction, reinterpret_cast<void*>(0x10)};
+    for (const NXHandle frame : {freed, published, static_cast<NXHandle>(&forged)}) {
+        NXFrameDescription description;
+        EXPECT_EQ(NXMapVideoFrame(frame, &description), nullptr);
+        EXPECT_EQ(NXFreeVideoFrame(frame), -1);
+        EXPECT_EQ(NXPublishRenderedFrame(session, frame, &params.sourceInfo.identifier, kNXSuccess), -1);
+    }
+    EXPECT_EQ(NXFreeRenderSession(session), 0);
+    NXFreeSequence(sequence);
 }
 
 TEST_F(Handles, SessionsThatWereFreedOrForgedAreRefused)

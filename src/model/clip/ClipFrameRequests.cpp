@@ -78,17 +78,17 @@ void DeliverFrameData(NXClip& inClip, const Guid& inId, const Time64& inTime, Bi
 // A null frame is a failure.
 void FinishRenderVideo(const Guid& inId, const Time64& inTime, std::shared_ptr<BinaryReference> inFrame)
 {
-    std::unique_ptr<VideoFrame> frame = inFrame ? NewVideoFrame(std::move(inFrame)) : nullptr;
+    const BindingHeader* frame = VideoFrame::GiveToHost(inFrame ? NewVideoFrame(std::move(inFrame)) : nullptr);
     _NXResult result{};
     result.status = frame ? kNXSuccess : kNXFailure;
     result.objectKind = kNXObjectVideoFrame;
-    result.object = frame ? frame->GetHandle() : nullptr;
+    result.object = frame;
     result.time = inTime;
     result.identifier = ConvertToNXGUID(inId);
 
     // The frame is the host's only if the host has heard of it.
-    if (NXCallbackManager::Instance().FinishPendingOperation(inId, result))
-        std::ignore = frame.release();
+    if (!NXCallbackManager::Instance().FinishPendingOperation(inId, result))
+        VideoFrame::TakeFromHost(frame);
 }
 
 } // namespace
