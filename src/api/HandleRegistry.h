@@ -1,12 +1,11 @@
 #pragma once
 
 #include "libs/core/Immortal.h"
+#include "libs/core/SharedMap.h"
 
 #include <nuvexaif/Base.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,8 +26,7 @@ public:
 
     void Register(const BindingHeader* inHandle, std::shared_ptr<T> inObject)
     {
-        const std::lock_guard lock(mMutex);
-        mObjects.insert_or_assign(inHandle, std::move(inObject));
+        mObjects.Put(inHandle, std::move(inObject));
     }
 
     void Register(const std::shared_ptr<T>& inObject) { Register(inObject->GetHandle(), inObject); }
@@ -36,39 +34,21 @@ public:
     // Null for a handle that is not registered.
     std::shared_ptr<T> Find(const BindingHeader* inHandle) const
     {
-        const std::lock_guard lock(mMutex);
-        const auto found = mObjects.find(inHandle);
-        return found == mObjects.end() ? nullptr : found->second;
+        return mObjects.Read(inHandle, [](const std::shared_ptr<T>& inObject) { return inObject; });
     }
 
     // Hands the reference out, so that the object is never destroyed under the lock. Null when it was not registered.
-    std::shared_ptr<T> Unregister(const BindingHeader* inHandle)
-    {
-        const std::lock_guard lock(mMutex);
-        auto node = mObjects.extract(inHandle);
-        return node ? std::move(node.mapped()) : nullptr;
-    }
+    std::shared_ptr<T> Unregister(const BindingHeader* inHandle) { return mObjects.Take(inHandle); }
 
     // The same for every entry that inChosen picks.
     template <class Chosen>
     std::vector<std::shared_ptr<T>> UnregisterIf(Chosen inChosen)
     {
-        std::vector<std::shared_ptr<T>> removed;
-        const std::lock_guard lock(mMutex);
-        for (auto entry = mObjects.begin(); entry != mObjects.end();) {
-            if (inChosen(*entry->second)) {
-                removed.push_back(std::move(entry->second));
-                entry = mObjects.erase(entry);
-            } else {
-                ++entry;
-            }
-        }
-        return removed;
+        return mObjects.TakeIf([&](const std::shared_ptr<T>& inObject) { return inChosen(*inObject); });
     }
 
 private:
-    mutable std::mutex mMutex;
-    std::map<const BindingHeader*, std::shared_ptr<T>> mObjects;
+    tovikcore::SharedMap<const BindingHeader*, std::shared_ptr<T>> mObjects;
 };
 
 class NXBaseSequence;

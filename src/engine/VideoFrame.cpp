@@ -3,11 +3,10 @@
 #include "engine/Conversions.h"
 #include "engine/Handles.h"
 #include "libs/core/Immortal.h"
+#include "libs/core/SharedMap.h"
 #include "libs/medialink/BinaryData.h"
 
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace NuvexaIF {
 
@@ -35,57 +34,34 @@ std::unique_ptr<VideoFrame> MakeWritableFrame(std::shared_ptr<BinaryReference> i
 }
 
 // The frames whose handles the host holds.
-class HeldFrames {
-public:
-    static HeldFrames& Get()
-    {
-        static tovikcore::Immortal<HeldFrames> sFrames;
-        return *sFrames;
-    }
+using HeldFrames = tovikcore::SharedMap<const BindingHeader*, std::unique_ptr<VideoFrame>>;
 
-    const BindingHeader* Add(std::unique_ptr<VideoFrame> inFrame)
-    {
-        const BindingHeader* handle = inFrame->GetHandle();
-        const std::lock_guard lock(mMutex);
-        mFrames.emplace(handle, std::move(inFrame));
-        return handle;
-    }
-
-    VideoFrame* Find(const BindingHeader* inHandle) const
-    {
-        const std::lock_guard lock(mMutex);
-        const auto found = mFrames.find(inHandle);
-        return found == mFrames.end() ? nullptr : found->second.get();
-    }
-
-    std::unique_ptr<VideoFrame> Take(const BindingHeader* inHandle)
-    {
-        const std::lock_guard lock(mMutex);
-        auto node = mFrames.extract(inHandle);
-        return node ? std::move(node.mapped()) : nullptr;
-    }
-
-private:
-    mutable std::mutex mMutex;
-    std::map<const BindingHeader*, std::unique_ptr<VideoFrame>> mFrames;
-};
+HeldFrames& GetHeldFrames()
+{
+    static tovikcore::Immortal<HeldFrames> sFrames;
+    return *sFrames;
+}
 
 } // namespace
 
 const BindingHeader* VideoFrame::GiveToHost(std::unique_ptr<VideoFrame> inFrame)
 {
-    return inFrame ? HeldFrames::Get().Add(std::move(inFrame)) : nullptr;
+    if (!inFrame)
+        return nullptr;
+    const BindingHeader* handle = inFrame->GetHandle();
+    GetHeldFrames().Put(handle, std::move(inFrame));
+    return handle;
 }
 
 VideoFrame* VideoFrame::FindHeldByHost(const BindingHeader* inHandle)
 {
-    return HeldFrames::Get().Find(inHandle);
+    return GetHeldFrames().Read(inHandle, [](const auto& inFrame) { return inFrame.get(); });
 }
 
 // The frame is destroyed outside the lock.
 std::unique_ptr<VideoFrame> VideoFrame::TakeFromHost(const BindingHeader* inHandle)
 {
-    return HeldFrames::Get().Take(inHandle);
+    return GetHeldFrames().Take(inHandle);
 }
 
 VideoFrame::VideoFrame(std::shared_ptr<BinaryReference> inBlock, Access inAccess)

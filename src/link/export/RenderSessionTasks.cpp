@@ -2,13 +2,11 @@
 
 #include "engine/Handles.h"
 #include "libs/core/Immortal.h"
+#include "libs/core/SharedMap.h"
 #include "libs/core/Trace.h"
 #include "link/export/EncoderSubmission.h"
 #include "link/export/RenderSession.h"
 #include "link/export/RenderSessionRegistry.h"
-
-#include <map>
-#include <mutex>
 
 namespace NuvexaIF {
 namespace {
@@ -32,52 +30,24 @@ void OnEncodeJobComplete(const tovikcore::Guid& inJob)
 }
 
 // The handles that the host holds.
-class SessionHandles {
-public:
-    static SessionHandles& Get()
-    {
-        static tovikcore::Immortal<SessionHandles> sHandles;
-        return *sHandles;
-    }
+using SessionHandles = tovikcore::SharedMap<const BindingHeader*, std::unique_ptr<RenderSessionHandle>>;
 
-    BindingHeader* Add(std::unique_ptr<RenderSessionHandle> inHandle)
-    {
-        BindingHeader* header = &inHandle->header;
-        const std::lock_guard lock(mMutex);
-        mHandles.emplace(header, std::move(inHandle));
-        return header;
-    }
-
-    std::shared_ptr<RenderSession> Find(const BindingHeader* inHandle) const
-    {
-        const std::lock_guard lock(mMutex);
-        const auto found = mHandles.find(inHandle);
-        return found == mHandles.end() ? nullptr : found->second->session;
-    }
-
-    // The handle is destroyed by the caller, outside the lock.
-    std::unique_ptr<RenderSessionHandle> Take(const BindingHeader* inHandle)
-    {
-        const std::lock_guard lock(mMutex);
-        auto node = mHandles.extract(inHandle);
-        return node ? std::move(node.mapped()) : nullptr;
-    }
-
-private:
-    mutable std::mutex mMutex;
-    std::map<const BindingHeader*, std::unique_ptr<RenderSessionHandle>> mHandles;
-};
+SessionHandles& GetSessionHandles()
+{
+    static tovikcore::Immortal<SessionHandles> sHandles;
+    return *sHandles;
+}
 
 } // namespace
 
 std::shared_ptr<RenderSession> FindSessionOfHandle(const BindingHeader* inHandle)
 {
-    return SessionHandles::Get().Find(inHandle);
+    return GetSessionHandles().Read(inHandle, [](const auto& inEntry) { return inEntry->session; });
 }
 
 std::unique_ptr<RenderSessionHandle> TakeSessionHandle(const BindingHeader* inHandle)
 {
-    return SessionHandles::Get().Take(inHandle);
+    return GetSessionHandles().Take(inHandle);
 }
 
 void NewRenderSessionTask(const std::shared_ptr<ServerImpl>& inServer, const RenderSessionParams& inParams,
@@ -95,7 +65,8 @@ void NewRenderSessionTask(const std::shared_ptr<ServerImpl>& inServer, const Ren
     auto record = std::make_unique<RenderSessionHandle>(BindingHeader{}, session);
     record->header = MakeBindingHeader(record.get());
     // Known before the host is told, as it may use the handle inside the callback.
-    BindingHeader* handle = SessionHandles::Get().Add(std::move(record));
+    BindingHeader* handle = &record->header;
+    GetSessionHandles().Put(handle, std::move(record));
     if (!inCallbacks->Created(handle)) {
         TakeSessionHandle(handle);
         UnregisterRenderSession(session);

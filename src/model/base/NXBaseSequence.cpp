@@ -4,6 +4,7 @@
 #include "engine/Handles.h"
 #include "engine/NXInterpolator.h"
 #include "libs/core/Immortal.h"
+#include "libs/core/SharedMap.h"
 #include "libs/core/Trace.h"
 #include "model/base/BoundPlayer.h"
 #include "model/base/NXCallbackManager.h"
@@ -12,48 +13,19 @@
 
 #include <boost/rational.hpp>
 
-#include <map>
-#include <mutex>
-
 namespace NuvexaIF {
 
 namespace {
 
 // Every clip and sequence while it lives, by handle, so that a handle can be checked before it is followed. Besides
 // the host's own objects, these are the clips that documents open, whose handles the host sees in kNXPrepareMedia.
-class LiveObjects {
-public:
-    static LiveObjects& Get()
-    {
-        static tovikcore::Immortal<LiveObjects> sObjects;
-        return *sObjects;
-    }
+using LiveObjects = tovikcore::SharedMap<const BindingHeader*, NXBaseSequence*>;
 
-    void Add(NXBaseSequence& inObject)
-    {
-        const std::lock_guard lock(mMutex);
-        mObjects.insert_or_assign(inObject.GetHandle(), &inObject);
-    }
-
-    void Remove(const NXBaseSequence& inObject)
-    {
-        const std::lock_guard lock(mMutex);
-        mObjects.erase(inObject.GetHandle());
-    }
-
-    // An object is removed only in its destructor, which waits for the lock, so the one found is whole; once its last
-    // reference has gone, locking it answers null.
-    std::shared_ptr<NXBaseSequence> Find(const BindingHeader* inHandle) const
-    {
-        const std::lock_guard lock(mMutex);
-        const auto found = mObjects.find(inHandle);
-        return found == mObjects.end() ? nullptr : found->second->weak_from_this().lock();
-    }
-
-private:
-    mutable std::mutex mMutex;
-    std::map<const BindingHeader*, NXBaseSequence*> mObjects;
-};
+LiveObjects& GetLiveObjects()
+{
+    static tovikcore::Immortal<LiveObjects> sObjects;
+    return *sObjects;
+}
 
 } // namespace
 
@@ -63,12 +35,12 @@ NXBaseSequence::NXBaseSequence(Kind inKind, NXResultCallback inCallback, void* i
       mObjectId(NXCallbackManager::Instance().RegisterStandingEntry(inCallback, inRefcon))
 {
     StartSequenceThread();
-    LiveObjects::Get().Add(*this);
+    GetLiveObjects().Put(GetHandle(), this);
 }
 
 NXBaseSequence::~NXBaseSequence()
 {
-    LiveObjects::Get().Remove(*this);
+    GetLiveObjects().Take(GetHandle());
     NXCallbackManager::Instance().RemovePendingOperation(mOpenOperationId);
     NXCallbackManager::Instance().RemoveStandingEntry(mObjectId);
     if (const auto player = GetPlayer()) {
@@ -79,7 +51,9 @@ NXBaseSequence::~NXBaseSequence()
 
 std::shared_ptr<NXBaseSequence> NXBaseSequence::FindLive(const BindingHeader* inHandle)
 {
-    return LiveObjects::Get().Find(inHandle);
+    // An object leaves the map only in its destructor, which waits for the lock, so the one read is whole; once its
+    // last reference has gone, locking it answers null.
+    return GetLiveObjects().Read(inHandle, [](NXBaseSequence* inObject) { return inObject->weak_from_this().lock(); });
 }
 
 tovikmediatypes::RatioTime NXBaseSequence::GetVideoFrameDurationRatio() const
