@@ -10,10 +10,10 @@
 // count or a length answers 0, and every other one -1. An unknown selector answers -1. No
 // exception leaves the entry point.
 //
-// Handles. Never use a handle that was given up. The handle of a clip, sequence, track, player or
-// render session is looked up before it is read, so one of another kind, or one whose object has
-// gone, fails as a null one does, and so does giving one up twice. The handle of a video frame is
-// only followed, so it must be live; one of any other kind is refused.
+// Handles. Never use a handle that was given up. Every handle is looked up before it is read, so
+// one of another kind, or one whose object has gone, fails as a null one does, and so does giving
+// one up twice. A video frame is the host's from the answer that gives it until it is freed or
+// published.
 //
 // Threads. Any thread may call any selector, also from inside a callback, but initialisation and
 // shutdown must not run beside other selectors. Callbacks come on the library's threads, so a host
