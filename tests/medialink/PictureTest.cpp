@@ -76,6 +76,43 @@ TEST(Pictures, HonourTheMatrixAndTheRangeOfEveryLayout)
     }
 }
 
+// Chroma sited with the even pixels and, when halved vertically, midway between its two rows, in each field when
+// the picture has fields: the steps fall between chroma samples, after an even pixel.
+TEST(Pictures, InterpolateChromaBetweenItsSamples)
+{
+    const struct {
+        const char* layout;
+        const char* matrix;
+        const char* encoding;
+        bool isByField = false;
+    } cases[] = {
+        {"yuv422p", "smpte170m", "ffv1"},
+        {"yuv422p10le", "bt709", "ffv1"},
+        {"yuv422p10le", "smpte170m", "prores_ks -profile:v 3"},
+        {"yuv420p", "smpte170m", "ffv1"},
+        {"yuv420p", "bt709", "mpeg2video -flags +ildct+ilme -top 1 -q:v 1", true},
+    };
+    // Chroma planes where the fields differ, with steps across and down.
+    const std::string steps = ",geq=lum='60+2*X':cb='if(lt(X,7),64,192)':cr='if(mod(Y,2),200,if(lt(Y,5),56,144))'";
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Concat(test.layout, " ", test.matrix, " ", test.encoding));
+        const std::string subsampled = std::string_view(test.layout).starts_with("yuv422") ? "yuv422p" : "yuv420p";
+        const Path file = MakeMedia("steps.mov", Concat("-f lavfi -i \"color=s=64x64:r=25,format=", subsampled, steps,
+                                                        "\" -frames:v 1 -pix_fmt ", test.layout, " -colorspace ",
+                                                        test.matrix, " -color_primaries ", test.matrix, " -color_trc ",
+                                                        test.matrix, " -color_range tv -c:v ", test.encoding));
+        const std::string toRGB = Concat("zscale=min=", std::string(test.matrix) == "bt709" ? "709" : "170m",
+                                         ":rin=limited:cin=left:filter=bilinear,format=gbrp");
+        const std::string byField = Concat("il=l=d:c=d,split[top][bottom];[top]crop=iw:ih/2:0:0,", toRGB,
+                                           "[t];[bottom]crop=iw:ih/2:0:ih/2,", toRGB, "[b];[t][b]vstack,il=l=i:c=i");
+        const Picture expected =
+            DecodeWithFFmpeg(file, 64, 64, Concat("-vf \"", test.isByField ? byField : toRGB, "\""));
+        const auto source = Open(file);
+        EXPECT_EQ(IsInterlaced(source->GetNativeFieldType()), test.isByField);
+        EXPECT_TRUE(IsNear(RenderFrame(*MakeVideoRenderer(*source)).GetPicture(), expected, 2));
+    }
+}
+
 TEST(Pictures, NativeFramesHoldTheDecodedPlanes)
 {
     const Path plain = MakeMedia("planes.mp4", "-f lavfi -i testsrc2=s=162x90,setsar=4/3 -frames:v 1 -pix_fmt yuv420p");

@@ -30,6 +30,7 @@ struct Run {
     alignas(64) float green[kRunLength];
     alignas(64) float red[kRunLength];
     alignas(64) float alpha[kRunLength];
+    alignas(64) float chroma[kRunLength / 2 + 2];
 };
 
 // The equations from a picture's samples to R'G'B'.
@@ -62,6 +63,7 @@ struct Conversion {
     YCbCrMatrix matrix;
     VideoFrameHeader& frame;
     bool readsAlpha; // otherwise the run stays opaque
+    bool isByField;
 };
 
 float ClampToUnit(float inValue)
@@ -75,30 +77,71 @@ const Sample* GetRow(const AVFrame& inPicture, int inPlane, int inRow)
     return reinterpret_cast<const Sample*>(inPicture.data[inPlane] + ptrdiff_t{inRow} * inPicture.linesize[inPlane]);
 }
 
+// The two chroma rows that a luma row lies between, and the weight of the nearer. Chroma halved vertically sits
+// midway between its two luma rows, so the nearer row weighs three quarters; a picture by field keeps the rows of
+// each field to itself.
+struct ChromaRows {
+    int nearer, farther;
+    float nearerWeight;
+
+    static ChromaRows Find(const Conversion& inConversion, int inRow)
+    {
+        if (inConversion.layout.log2_chroma_h == 0)
+            return {inRow, inRow, 1};
+        const int height = AV_CEIL_RSHIFT(inConversion.frame.height, 1);
+        const bool isByField = inConversion.isByField && height > 1;
+        const int field = isByField ? inRow & 1 : 0;
+        const int stride = isByField ? 2 : 1;
+        const int row = isByField ? inRow >> 1 : inRow;
+        const int last = (height - field - 1) / stride;
+        const int nearer = std::min(row >> 1, last);
+        const int farther = std::clamp(row & 1 ? nearer + 1 : nearer - 1, 0, last);
+        return {nearer * stride + field, farther * stride + field, 0.75f};
+    }
+};
+
+// Chroma halved horizontally is sited with the even pixels; an odd one takes the mean of its neighbours, and the last
+// one, which has a single neighbour, repeats it.
 template <typename Sample, int kPixelsPerChroma>
 void ReadYCbCr(const Conversion& inConversion, int inRow, int inLeft, Run& __restrict ioRun)
 {
     const YCbCrMatrix m = inConversion.matrix;
     const int length = ioRun.length;
-    const int chromaRow = inRow >> inConversion.layout.log2_chroma_h;
+    const int chromaLeft = inLeft / kPixelsPerChroma;
+    const int chromaCount = (length + kPixelsPerChroma - 1) / kPixelsPerChroma;
+    const int chromaWidth = (inConversion.frame.width + kPixelsPerChroma - 1) / kPixelsPerChroma;
+    const int fetched = std::min(chromaCount + kPixelsPerChroma - 1, chromaWidth - chromaLeft);
+    const ChromaRows rows = ChromaRows::Find(inConversion, inRow);
+    const float fartherWeight = 1 - rows.nearerWeight;
     const Sample* luma = GetRow<Sample>(inConversion.picture, 0, inRow) + inLeft;
-    const Sample* cbs = GetRow<Sample>(inConversion.picture, 1, chromaRow) + inLeft / kPixelsPerChroma;
-    const Sample* crs = GetRow<Sample>(inConversion.picture, 2, chromaRow) + inLeft / kPixelsPerChroma;
 
-    for (int i = 0; i < (length + kPixelsPerChroma - 1) / kPixelsPerChroma; ++i) {
-        const float cb = cbs[i] - m.neutral;
-        const float cr = crs[i] - m.neutral;
-        for (int k = 0; k < kPixelsPerChroma; ++k) {
-            ioRun.blue[i * kPixelsPerChroma + k] = m.blueByCb * cb;
-            ioRun.green[i * kPixelsPerChroma + k] = m.greenByCb * cb + m.greenByCr * cr;
-            ioRun.red[i * kPixelsPerChroma + k] = m.redByCr * cr;
+    // Each chroma plane is read into the channel that it weighs most in, at full width.
+    for (const auto& [plane, channel] : {std::pair{1, ioRun.blue}, std::pair{2, ioRun.red}}) {
+        const Sample* nearer = GetRow<Sample>(inConversion.picture, plane, rows.nearer) + chromaLeft;
+        const Sample* farther = GetRow<Sample>(inConversion.picture, plane, rows.farther) + chromaLeft;
+        float* __restrict chroma = kPixelsPerChroma == 1 ? channel : ioRun.chroma;
+        if (rows.farther == rows.nearer) {
+            for (int i = 0; i < fetched; ++i)
+                chroma[i] = nearer[i] - m.neutral;
+        } else {
+            for (int i = 0; i < fetched; ++i)
+                chroma[i] = nearer[i] * rows.nearerWeight + farther[i] * fartherWeight - m.neutral;
+        }
+        if constexpr (kPixelsPerChroma == 2) {
+            chroma[fetched] = chroma[fetched - 1];
+            for (int i = 0; i < chromaCount; ++i) {
+                channel[2 * i] = chroma[i];
+                channel[2 * i + 1] = (chroma[i] + chroma[i + 1]) * 0.5f;
+            }
         }
     }
     for (int x = 0; x < length; ++x) {
         const float y = (luma[x] - m.black) * m.lumaScale;
-        ioRun.blue[x] = ClampToUnit(ioRun.blue[x] + y);
-        ioRun.green[x] = ClampToUnit(ioRun.green[x] + y);
-        ioRun.red[x] = ClampToUnit(ioRun.red[x] + y);
+        const float cb = ioRun.blue[x];
+        const float cr = ioRun.red[x];
+        ioRun.blue[x] = ClampToUnit(y + m.blueByCb * cb);
+        ioRun.green[x] = ClampToUnit(y + m.greenByCb * cb + m.greenByCr * cr);
+        ioRun.red[x] = ClampToUnit(y + m.redByCr * cr);
     }
     if (inConversion.readsAlpha) {
         const Sample* alpha = GetRow<Sample>(inConversion.picture, 3, inRow) + inLeft;
@@ -240,13 +283,14 @@ AVPixelFormat GetConvertibleFormat(AVPixelFormat inDecoded, bool inWillBeTranspo
     return isDeep ? AV_PIX_FMT_YUV444P16 : AV_PIX_FMT_YUV444P;
 }
 
-void ConvertToBGRA(const AVFrame& inPicture, AVColorSpace inMatrix, bool inIsFullRange, VideoFrameHeader& ioFrame)
+void ConvertToBGRA(const AVFrame& inPicture, AVColorSpace inMatrix, bool inIsFullRange, bool inIsByField,
+                   VideoFrameHeader& ioFrame)
 {
     const AVPixFmtDescriptor& layout = *av_pix_fmt_desc_get(static_cast<AVPixelFormat>(inPicture.format));
     const bool readsAlpha =
         (layout.flags & AV_PIX_FMT_FLAG_ALPHA) && ioFrame.pixelFormat.properties.Alpha() != AlphaType::kIgnored;
-    const Conversion conversion{inPicture, layout, YCbCrMatrix::Make(inMatrix, inIsFullRange, layout.comp[0].depth),
-                                ioFrame, readsAlpha};
+    const Conversion conversion{inPicture, layout,     YCbCrMatrix::Make(inMatrix, inIsFullRange, layout.comp[0].depth),
+                                ioFrame,   readsAlpha, inIsByField};
 
     const auto convertRows = __builtin_cpu_supports("avx2") ? ConvertRowsWithAVX2 : ConvertRows;
     const int bandHeight = std::max(1, kPixelsPerBand / ioFrame.width);

@@ -10,8 +10,9 @@ namespace vantrel {
 // The nearest format to a decoded one that ConvertToBGRA reads: planar YCbCr, or packed BGRA of 8 or 16 bits.
 AVPixelFormat GetConvertibleFormat(AVPixelFormat inDecoded, bool inWillBeTransposed);
 
-// Fills a frame of the picture's size, bottom row first.
-void ConvertToBGRA(const AVFrame& inPicture, AVColorSpace inMatrix, bool inIsFullRange,
+// Fills a frame of the picture's size, bottom row first, interpolating chroma between its samples. A picture by
+// field has chroma rows of each field.
+void ConvertToBGRA(const AVFrame& inPicture, AVColorSpace inMatrix, bool inIsFullRange, bool inIsByField,
                    tovikmediatypes::VideoFrameHeader& ioFrame);
 
 } // namespace vantrel

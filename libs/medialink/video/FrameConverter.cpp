@@ -75,7 +75,8 @@ void FrameConverter::Convert(const AVFrame& inPicture, void* outBlock)
         WritePlanes(ScaleForTurning(inPicture, decoded == AV_PIX_FMT_YUVJ420P ? decoded : AV_PIX_FMT_YUV420P), frame);
     } else {
         const AVFrame& scaled = ScaleForTurning(inPicture, GetConvertibleFormat(decoded, mTrack.orientation.transpose));
-        ConvertToBGRA(TurnUpright(scaled), mTrack.matrix, mTrack.isFullRange, frame);
+        const bool isByField = IsInterlaced(mTrack.fieldType) && mHeader.height == mTrack.height;
+        ConvertToBGRA(TurnUpright(scaled), mTrack.matrix, mTrack.isFullRange, isByField, frame);
     }
 }
 
