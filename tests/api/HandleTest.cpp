@@ -231,7 +231,9 @@ TEST_F(Handles, SessionsThatWereFreedOrForgedAreRefused)
     ExpectRefused(sessionSelectors, &mForged, "forged");
     ExpectRefused(sessionSelectors, sequence, "a sequence");
 
+    // The sequence above was given up, and may be gone with the session that kept it.
     static Mailbox<int64_t> sFreedInside;
+    params.videoSource = NXNewSequence(nullptr);
     NXNewRenderSession(
         &params, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         [](NXStatusEnum, BindingHeader* inSession, void*) { sFreedInside.Put(NXFreeRenderSession(inSession)); });
