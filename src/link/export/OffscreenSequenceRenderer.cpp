@@ -38,7 +38,7 @@ OffscreenSequenceRenderer::OffscreenSequenceRenderer(const std::shared_ptr<NXSeq
     : mSequence(inSequence), mSpans(std::make_shared<ExportSpanQueue>(
                                  inSequence->CreateVideoRenderSession(inSequence->CreateClipVideoRenderOptions()))),
       mSurface(std::make_unique<NXSurface>(NXDeviceKind::kOpenGL, &kSurfaceOptions)),
-      mInterpolator(NXInterpolator::Create(nullptr, nullptr))
+      mFieldType(inSequence->GetCachedSourceInfo().fieldType), mInterpolator(NXInterpolator::Create(nullptr, nullptr))
 {
     mSurface->SetSurfaceBounds({0, 0, inSequence->GetWidth(), inSequence->GetHeight()});
     mSurface->AttachDevice(&kSurfaceOptions, nullptr);
@@ -101,6 +101,7 @@ std::shared_ptr<VideoFrame> OffscreenSequenceRenderer::Draw(const NXSequencePlay
 
     NXFrameDescription description{.pixelProperties = ConvertToNXPixelProperties(kPixelFormat_BGRA_4444_8u.properties),
                                    .bounds = ConvertToNXBounds(mSurface->GetSurfaceBounds()),
+                                   .fieldType = mFieldType,
                                    .pixelAspectRatio = {1, 1}};
     std::shared_ptr<VideoFrame> picture = MakeVideoFrame(description);
     uint8_t* pixels = picture ? picture->MapForWrite(description) : nullptr;

@@ -38,6 +38,7 @@ private:
     const std::shared_ptr<NXSequence> mSequence;
     const std::shared_ptr<ExportSpanQueue> mSpans;
     const std::unique_ptr<NXSurface> mSurface;
+    const uint32_t mFieldType; // The sequence's, passed on to the frames.
 
     // The sequence's look may arrive after the first frames were asked for. Touched only while drawing.
     ColorTableRef mLook;
