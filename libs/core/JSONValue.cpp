@@ -154,8 +154,11 @@ void ForEachElement(size_t inCount, const std::function<void(size_t)>& inConvert
     };
     if (inCount <= kLongestSerialList)
         return convertRange(0, inCount);
+    // Whole tasks only; the caller converts the few left over instead of idling.
+    const size_t tasks = inCount / kElementsPerTask;
     ExecuteCPUBoundTaskOnAllProcessors([&](int inTask) { convertRange(inTask * kElementsPerTask, kElementsPerTask); },
-                                       static_cast<int>((inCount + kElementsPerTask - 1) / kElementsPerTask));
+                                       static_cast<int>(tasks),
+                                       [&] { convertRange(tasks * kElementsPerTask, inCount % kElementsPerTask); });
 }
 
 } // namespace tovikcore::serialization

@@ -44,7 +44,8 @@ uint64_t ReadIntegerValue(const JSONValue& inValue);
 // A real, or an integer of either kind.
 double ReadRealValue(const JSONValue& inValue);
 
-// Calls inConvert once for each index of a list; for a long list, on all processors.
+// Calls inConvert once for each index of a list. A list of more than 512 is cut into tasks of 32 for all processors,
+// and the calling thread converts the elements that fill no whole task.
 void ForEachElement(size_t inCount, const std::function<void(size_t)>& inConvert);
 
 } // namespace tovikcore::serialization

@@ -74,11 +74,27 @@ int CPUCount()
 
 void ExecuteCPUBoundTaskOnAllProcessors(const std::function<void(int)>& inBody, int inCount)
 {
+    ExecuteCPUBoundTaskOnAllProcessors(inBody, inCount, nullptr);
+}
+
+void ExecuteCPUBoundTaskOnAllProcessors(const std::function<void(int)>& inBody, int inCount,
+                                        const std::function<void()>& inTail)
+{
     const auto loop = std::make_shared<Loop>(inBody, inCount);
     for (int helpers = std::min(inCount, CPUCount()) - 1; helpers > 0; --helpers)
         GetCPUBoundExecutor().Post([loop] { loop->TakePart(); });
+    // The helpers use the body until the loop has finished, so a failing tail must wait for them too.
+    std::exception_ptr tailError;
+    try {
+        if (inTail)
+            inTail();
+    } catch (...) {
+        tailError = std::current_exception();
+    }
     loop->TakePart();
     loop->Finish();
+    if (tailError)
+        std::rethrow_exception(tailError);
 }
 
 } // namespace tovikcore

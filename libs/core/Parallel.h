@@ -12,4 +12,8 @@ int CPUCount();
 // exception is passed on.
 void ExecuteCPUBoundTaskOnAllProcessors(const std::function<void(int)>& inBody, int inCount);
 
+// The same, with the tail run on the calling thread while the processors start on the body.
+void ExecuteCPUBoundTaskOnAllProcessors(const std::function<void(int)>& inBody, int inCount,
+                                        const std::function<void()>& inTail);
+
 } // namespace tovikcore

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <numeric>
+#include <thread>
 
 namespace tovikcore {
 namespace {
@@ -85,6 +86,22 @@ TEST(ParallelLoop, VisitsEachIndexOnceWhenNestedAndCalledFromSeveralThreads)
     }
     EXPECT_TRUE(std::ranges::all_of(visits, [](const auto& inCount) { return inCount == kCallers; }));
     EXPECT_THROW(ExecuteCPUBoundTaskOnAllProcessors([](int) { throw std::range_error(""); }, 9), std::range_error);
+}
+
+TEST(ParallelLoop, ATailThatThrowsStillLetsTheBodyFinish)
+{
+    constexpr int kCount = 64;
+    std::vector<std::atomic<int>> visits(kCount);
+    const auto caller = std::this_thread::get_id();
+    std::thread::id tailThread;
+    EXPECT_THROW(ExecuteCPUBoundTaskOnAllProcessors([&](int inIndex) { ++visits[inIndex]; }, kCount,
+                                                    [&] {
+                                                        tailThread = std::this_thread::get_id();
+                                                        throw std::range_error("");
+                                                    }),
+                 std::range_error);
+    EXPECT_EQ(tailThread, caller);
+    EXPECT_TRUE(std::ranges::all_of(visits, [](const auto& inCount) { return inCount == 1; }));
 }
 
 } // namespace

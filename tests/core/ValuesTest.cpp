@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace tovikcore {
@@ -47,6 +50,26 @@ TEST(JSON, ARealReadsAnyNumberAsItsValue)
     EXPECT_EQ(FromJSON<double>(ParseJSON("-9223372036854775808")), -9223372036854775808.0);
     EXPECT_EQ(FromJSON<float>(ParseJSON("2.5")), 2.5f);
     EXPECT_THROW(FromJSON<double>(ParseJSON(R"("2.5")")), std::bad_any_cast);
+}
+
+TEST(JSON, ALongListIsConvertedInWholeTasksAndTheCallerTakesTheRest)
+{
+    constexpr size_t kTask = 32;
+    for (const size_t count : {size_t{0}, size_t{511}, size_t{512}, size_t{513}, 40 * kTask, 40 * kTask + 17}) {
+        std::vector<std::thread::id> threads(count);
+        std::vector<std::atomic<int>> visits(count);
+        serialization::ForEachElement(count, [&](size_t inIndex) {
+            threads[inIndex] = std::this_thread::get_id();
+            ++visits[inIndex];
+        });
+        const size_t tail = count > 512 ? count / kTask * kTask : 0;
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(visits[i], 1) << count << " " << i;
+            // Each task of the processors converts 32 neighbours.
+            const std::thread::id expected = i >= tail ? std::this_thread::get_id() : threads[i / kTask * kTask];
+            EXPECT_EQ(threads[i], expected) << count << " " << i;
+        }
+    }
 }
 
 TEST(DebugDatabase, AnIntegerIsTheWholeEntryOrTheDefault)
