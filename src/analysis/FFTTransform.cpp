@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/tx.h>
 }
 
-#include <stdexcept>
+#include <new>
 
 namespace NuvexaIF {
 namespace {
@@ -37,9 +37,8 @@ FFTTransform::FFTTransform(size_t inSize)
     constexpr int kForward = 0;
     const float scale = 1.0f;
     AVTXContext* context = nullptr;
-    if (av_tx_init(&context, &mPlan->transform, AV_TX_FLOAT_RDFT, kForward, static_cast<int>(inSize), &scale, 0) < 0)
-        throw std::runtime_error("The FFT cannot be planned");
-    mPlan->context.reset(context);
+    if (av_tx_init(&context, &mPlan->transform, AV_TX_FLOAT_RDFT, kForward, static_cast<int>(inSize), &scale, 0) >= 0)
+        mPlan->context.reset(context);
 }
 
 FFTTransform::~FFTTransform() = default;
@@ -51,7 +50,8 @@ std::span<float> FFTTransform::GetInput()
 
 std::span<const std::complex<float>> FFTTransform::Forward()
 {
-    mPlan->transform(mPlan->context.get(), mPlan->output.get(), mPlan->input.get(), sizeof(float));
+    if (mPlan->context)
+        mPlan->transform(mPlan->context.get(), mPlan->output.get(), mPlan->input.get(), sizeof(float));
     return {mPlan->output.get(), mPlan->size / 2 + 1};
 }
 

@@ -15,7 +15,7 @@ public:
     // To be filled whole before each transform.
     std::span<float> GetInput();
 
-    // Bins 0 to size / 2, unscaled. They last until the next transform.
+    // Bins 0 to size / 2, unscaled. They last until the next transform. All are 0 for a size that cannot be planned.
     std::span<const std::complex<float>> Forward();
 
 private:

@@ -6,22 +6,24 @@
 
 #include <algorithm>
 #include <bit>
-#include <stdexcept>
 
 namespace NuvexaIF {
 namespace {
 
 constexpr int kLowestSampleRate = 200;
-constexpr int kUsualLookAhead = 2048;
 constexpr size_t kFewestFrames = 3;
 
 } // namespace
 
-void TransitionPointAnalyzer::Configure(int inSampleRate)
+bool TransitionPointAnalyzer::Configure(int inSampleRate)
 {
+    mBandFrames.clear();
+    mSampleFrames.clear();
+    mFrameSamples = 0;
     if (inSampleRate < kLowestSampleRate)
-        throw std::invalid_argument("The sample rate is too low to analyse");
+        return false;
 
+    mLookAheadSamples = mFFTSize;
     mSampleRate = inSampleRate;
     mFrameSamples = static_cast<int>(kWindowSeconds * inSampleRate + 0.5);
     mFFTSize = static_cast<int>(std::bit_ceil(static_cast<unsigned>(mFrameSamples)));
@@ -30,10 +32,13 @@ void TransitionPointAnalyzer::Configure(int inSampleRate)
     mBandFrames.assign(1, {});
     mSampleFrames.assign(1, {});
     mIdleTransforms.clear();
+    return true;
 }
 
 void TransitionPointAnalyzer::ReserveFrames(int64_t inTotalSamples)
 {
+    if (mFrameSamples == 0)
+        return;
     const size_t rows = std::max<int64_t>(inTotalSamples, 0) / mFrameSamples + 1;
     mBandFrames.resize(rows);
     mSampleFrames.resize(rows);
@@ -41,7 +46,8 @@ void TransitionPointAnalyzer::ReserveFrames(int64_t inTotalSamples)
 
 int TransitionPointAnalyzer::GetLookAheadSamples() const
 {
-    return std::max(kUsualLookAhead, mFFTSize - mFrameSamples);
+    // A transform longer than the hop and the look-ahead together would read past the chunk.
+    return std::max(mLookAheadSamples, mFFTSize - mFrameSamples);
 }
 
 void TransitionPointAnalyzer::AnalyzeFrame(uint32_t inFrameIndex, const float* inSamples)

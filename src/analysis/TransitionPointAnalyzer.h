@@ -15,8 +15,8 @@ class TransitionPointAnalyzer {
 public:
     explicit TransitionPointAnalyzer(std::string inSourceName = {}) : mSourceName(std::move(inSourceName)) {}
 
-    // Drops all frames. Throws std::invalid_argument for a rate too low to hold music.
-    void Configure(int inSampleRate);
+    // Drops all frames. False, with nothing to analyse, for a rate too low to hold music.
+    bool Configure(int inSampleRate);
     void ReserveFrames(int64_t inTotalSamples);
 
     // The samples from the start of one frame to the start of the next.
@@ -42,7 +42,8 @@ private:
     std::string mSourceName;
     int mSampleRate = 0;
     int mFrameSamples = 0;
-    int mFFTSize = 0;
+    int mFFTSize = 2048;
+    int mLookAheadSamples = 8192; // The transform size of the rate before.
     std::vector<float> mWindow;
     ErbBands mBands;
 

@@ -31,6 +31,11 @@ TEST(FFTTransform, AgreesWithTheDefinition)
             EXPECT_NEAR(std::abs(bins[bin]), std::abs(expected), 1e-3) << "bin " << bin << " of " << size;
         }
     }
+
+    // One sample cannot be planned, so its transform gives nothing.
+    FFTTransform single(1);
+    single.GetInput()[0] = 1;
+    EXPECT_THAT(single.Forward(), ElementsAre(0.0f));
 }
 
 TEST(ErbBands, FollowTheEar)

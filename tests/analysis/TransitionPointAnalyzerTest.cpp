@@ -138,7 +138,35 @@ TEST(TransitionPoints, AreOrderedAndInsideAnyClip)
 TEST(TransitionPoints, SilenceAndAbsurdRatesHaveNone)
 {
     EXPECT_THAT(AnalyzedClip(std::vector<float>(441000), 44100).Points("fast"), testing::IsEmpty());
-    EXPECT_THROW(TransitionPointAnalyzer().Configure(21), std::invalid_argument);
+
+    TransitionPointAnalyzer analyzer;
+    EXPECT_FALSE(analyzer.Configure(21));
+    analyzer.ReserveFrames(44100);
+    const std::vector<float> samples(8192, 0.5f);
+    analyzer.AnalyzeFrame(0, samples.data());
+    std::vector<float> points;
+    std::vector<float> scores;
+    EXPECT_FALSE(analyzer.FindTransitionPoints("fast", points, scores));
+}
+
+TEST(TransitionPointAnalyzer, LooksAheadByThePreviousTransformUnlessTheNewOneIsLonger)
+{
+    // The transform sizes are 2048 at 48 kHz, 4096 at 96 kHz and 1024 at 44.1 kHz; 192 kHz has 8192 and a hop of 4458.
+    const std::pair<std::vector<int>, int> cases[] = {
+        {{48000}, 2048},
+        {{48000, 48000}, 2048},
+        {{48000, 96000}, 2048},
+        {{48000, 96000, 44100}, 4096},
+        {{44100, 192000}, 8192 - 4458},
+        {{192000}, 8192 - 4458},
+        {{192000, 21, 44100}, 8192},
+    };
+    for (const auto& [rates, lookAhead] : cases) {
+        TransitionPointAnalyzer analyzer;
+        for (const int rate : rates)
+            analyzer.Configure(rate);
+        EXPECT_EQ(analyzer.GetLookAheadSamples(), lookAhead) << rates.size() << " rates, the last " << rates.back();
+    }
 }
 
 } // namespace

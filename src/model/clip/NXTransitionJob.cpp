@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 namespace NuvexaIF {
 namespace {
@@ -45,7 +46,8 @@ NXTransitionJob::NXTransitionJob(std::string inPreset, int inChannels, int inSam
       mSeconds(boost::rational_cast<double>(inDuration)),
       mTotalSamples(tovikmediatypes::Rescale(inSampleRate, inDuration.numerator(), inDuration.denominator()))
 {
-    mAnalyzer.Configure(mSampleRate);
+    if (!mAnalyzer.Configure(mSampleRate))
+        throw std::invalid_argument("The sample rate is too low to analyse");
     mAnalyzer.ReserveFrames(mTotalSamples);
     mChunkSamples = mAnalyzer.GetHopSamples() * kFramesPerChunk;
     mRenderSamples = mChunkSamples + mAnalyzer.GetLookAheadSamples();
