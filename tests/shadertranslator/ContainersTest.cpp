@@ -1,3 +1,4 @@
+#include "shadertranslator/profiles/Output.h"
 #include "shadertranslator/support/ErrorList.h"
 #include "shadertranslator/support/ShaderBuffer.h"
 #include "shadertranslator/support/StringCache.h"
@@ -56,6 +57,49 @@ TEST_F(ShaderContainers, ErrorsKeepTheirOrderAndTheirWholeText)
     FreeErrors(mAllocator, errors);
     AddErrorText(*list, "file", 3, "left for the list to free");
     DestroyErrorList(list);
+}
+
+TEST_F(ShaderContainers, OutputSectionsNestTwoDeepAndGiveBackTheIndentation)
+{
+    TranslatorContext context{.allocator = mAllocator};
+    context.errors = CreateErrorList(context.allocator);
+    for (ShaderBuffer*& section : context.sections)
+        section = CreateBuffer(256, context.allocator);
+    const auto take = [&](Section inSection) {
+        char* text = FlattenBuffer(*context.sections[static_cast<size_t>(inSection)]);
+        const string result = text;
+        Release(mAllocator, text);
+        return result;
+    };
+
+    context.indentation = 2;
+    WriteLine(context, "a");
+    PushOutputSection(context, Section::kDeclarations);
+    WriteLine(context, "b");
+    context.indentation = 1;
+    PushOutputSection(context, Section::kHeader);
+    WriteLine(context, "c");
+    PopOutputSection(context);
+    WriteLine(context, "d");
+    PopOutputSection(context);
+    WriteLine(context, "e");
+    EXPECT_EQ(take(Section::kBody), "\t\ta\r\n\t\te\r\n");
+    EXPECT_EQ(take(Section::kDeclarations), "b\r\n\td\r\n");
+    EXPECT_EQ(take(Section::kHeader), "c\r\n");
+    EXPECT_TRUE(FlattenErrors(*context.errors).empty());
+
+    // A third push would have nowhere to save what it leaves.
+    for (int push = 0; push < 3; ++push)
+        PushOutputSection(context, Section::kEntry);
+    for (int pop = 0; pop < 3; ++pop)
+        PopOutputSection(context);
+    EXPECT_EQ(context.section, Section::kBody);
+    const auto errors = FlattenErrors(*context.errors);
+    EXPECT_EQ(DescribeErrors(errors),
+              "-2: BUG: output sections pushed too deeply | -2: BUG: output section popped without a push");
+    FreeErrors(mAllocator, errors);
+    std::ranges::for_each(context.sections, DestroyBuffer);
+    DestroyErrorList(context.errors);
 }
 
 TEST_F(ShaderContainers, AHashTableWithDuplicatesFindsAndVisitsThemAll)

@@ -98,6 +98,12 @@ struct TextureMatrixRow {
 // In the order of the output. What goes to the last is dropped.
 enum class Section { kHeader, kDeclarations, kSupportFunctions, kSubroutines, kEntry, kBody, kDiscard, kCount };
 
+// What a push into another section leaves, to be restored by its pop.
+struct SavedOutput {
+    Section section;
+    int indentation;
+};
+
 // From one subroutine to another, by the numbers of their labels.
 struct SubroutineCall {
     int caller;
@@ -125,6 +131,7 @@ struct ProfileState {
 // All that one translation knows.
 struct TranslatorContext {
     static constexpr int kBranchLabelStackSize = 32;
+    static constexpr int kSavedOutputCount = 2;
 
     Allocator allocator;
     Pool workPool{&allocator};
@@ -184,6 +191,8 @@ struct TranslatorContext {
     std::array<ShaderBuffer*, static_cast<size_t>(Section::kCount)> sections{};
     Section section = Section::kBody;
     int indentation = 0;
+    std::array<SavedOutput, kSavedOutputCount> savedOutputs{};
+    int outputDepth = 0;
     ProfileState profileState;
 };
 

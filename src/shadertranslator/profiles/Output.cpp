@@ -13,4 +13,23 @@ void WriteText(TranslatorContext& ioContext, Section inSection, int inIndentatio
     AppendBuffer(buffer, "\r\n");
 }
 
+void PushOutputSection(TranslatorContext& ioContext, Section inSection)
+{
+    if (!Require(ioContext, ioContext.outputDepth < TranslatorContext::kSavedOutputCount,
+                 "BUG: output sections pushed too deeply"))
+        return;
+    ioContext.savedOutputs[ioContext.outputDepth++] = {ioContext.section, ioContext.indentation};
+    ioContext.section = inSection;
+    ioContext.indentation = 0;
+}
+
+void PopOutputSection(TranslatorContext& ioContext)
+{
+    if (!Require(ioContext, ioContext.outputDepth > 0, "BUG: output section popped without a push"))
+        return;
+    const SavedOutput& saved = ioContext.savedOutputs[--ioContext.outputDepth];
+    ioContext.section = saved.section;
+    ioContext.indentation = saved.indentation;
+}
+
 } // namespace NuvexaIF::shader
