@@ -1,4 +1,5 @@
 #include "shadertranslator/ShaderPreprocessor.h"
+#include "shadertranslator/preprocessor/Lexer.h"
 #include "tests/shadertranslator/CountingAllocator.h"
 #include "tests/shadertranslator/Translation.h"
 #include "tests/support/Commands.h"
@@ -100,6 +101,25 @@ TEST_F(Preprocessor, CutsTheTextIntoTokens)
         {" \t# \tdefineX 1\nX #define Y\n#inc", "1 # define Y # inc"},
         {"a /* b", "a[main:1: Incomplete multiline comment]"},
     });
+}
+
+TEST(PreprocessorLexer, GivesACommentAsATokenOnlyWhenAsked)
+{
+    using namespace preprocessor;
+    for (const bool reportsComments : {false, true}) {
+        Lexer lexer{.rest = "a /* b\r\n */c /* d", .reportsComments = reportsComments};
+        std::vector<std::pair<int32_t, std::string_view>> tokens;
+        for (Token token{}; token.kind != kTokenEndInsideComment;) {
+            token = ReadToken(lexer);
+            tokens.emplace_back(token.kind, token.text);
+        }
+        std::vector<std::pair<int32_t, std::string_view>> expected{{kTokenIdentifier, "a"}};
+        if (reportsComments)
+            expected.emplace_back(283, "/* b\r\n */");
+        expected.insert(expected.end(), {{kTokenIdentifier, "c"}, {kTokenEndInsideComment, ""}});
+        EXPECT_EQ(tokens, expected) << reportsComments;
+        EXPECT_EQ(lexer.line, 2u);
+    }
 }
 
 TEST_F(Preprocessor, LaysOutBlocksStatementsAndPragmas)

@@ -195,9 +195,11 @@ Token LexNextToken(Lexer& ioLexer, Whitespace inWhitespace)
     for (;;) {
         if (const size_t length = ContinuationLength(ioLexer.rest)) {
             Take(ioLexer, {kTokenNewline, length});
-        } else if (ioLexer.rest.starts_with("/*")) {
+        } else if (const string_view start = ioLexer.rest; start.starts_with("/*")) {
             if (!SkipBlockComment(ioLexer))
                 return {kTokenEndInsideComment, ioLexer.rest};
+            if (ioLexer.reportsComments)
+                return {kTokenComment, start.substr(0, start.size() - ioLexer.rest.size())};
         } else if (const Token token = Take(ioLexer, MatchToken(ioLexer)); token.kind == kTokenEnd) {
             return {kTokenEnd, ioLexer.rest};
         } else if (token.kind != kTokenWhitespace || inWhitespace == Whitespace::kReport) {

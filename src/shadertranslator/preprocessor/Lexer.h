@@ -37,6 +37,7 @@ enum TokenKind : int32_t {
     kTokenNotEqual,
     kTokenHash,
     kTokenPaste,
+    kTokenComment = 283, // Only from a lexer that reports comments.
 
     kTokenEnd = 285,
     kTokenBadCharacters,
@@ -70,6 +71,7 @@ struct Lexer {
     std::string_view rest;
     uint32_t line = 1;
     bool findsDirectives = true;
+    bool reportsComments = false; // Else they are passed over.
 
     Token token{kTokenNewline}; // The last one, so that the first line may hold a directive.
     bool pushedBack = false;
@@ -79,7 +81,7 @@ struct Lexer {
 
 enum class Whitespace { kSkip, kReport };
 
-// The token that was pushed back, else the next one. Comments and line continuations are passed over.
+// The token that was pushed back, else the next one. Line continuations are passed over.
 Token ReadToken(Lexer& ioLexer, Whitespace inWhitespace = Whitespace::kSkip);
 
 bool EndsLine(const Token& inToken);
