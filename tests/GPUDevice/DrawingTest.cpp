@@ -266,6 +266,9 @@ TEST_F(Drawing, EveryKindOfValueReachesItsPlaceInTheShader)
     BeginFrame(1, 1);
     DrawQuad("Packing", {0, 0, 1, 1});
     EXPECT_EQ(Read()[0], 11u | 22 << 8 | 33 << 16 | 44 << 24);
+    // The values went to the shaders' blocks; the program's own holds nothing.
+    EXPECT_TRUE(program->fParams.fEntries.empty());
+    EXPECT_EQ(program->fParams.NumRegisters(), 0u);
 }
 
 TEST_F(Drawing, TheCameraReachesEveryShaderThatDeclaresItsValues)

@@ -40,6 +40,7 @@ public:
 
     void Print() const override;
 
+    gpu_param_block fParams; // the program's own, empty: its values live in the blocks of its shaders
     gpu_ptr<gpu_shader> fVertexShader;
     gpu_ptr<gpu_shader> fPixelShader;
     gpu_ptr<gpu_shader> fComputeShader;
