@@ -6,22 +6,23 @@
 
 namespace d3d11 {
 
-std::optional<CreatedDevice> D3D11CreateDevice(DriverType, std::span<const FeatureLevel> inLevels)
+std::optional<CreatedDevice> D3D11CreateDevice(DriverType, uint32_t inFlags, std::span<const FeatureLevel> inLevels)
 {
     if (inLevels.empty())
         return std::nullopt;
     const SharedContext context = platform::GLContext::Create(platform::GLProfile::kCore45);
     if (!context || !context->MakeCurrent() || platform::GLContext::LoadEntryPoints())
         return std::nullopt;
-    return CreatedDevice{.device = std::make_shared<Device>(context, inLevels.front()),
+    return CreatedDevice{.device = std::make_shared<Device>(context, inLevels.front(), inFlags),
                          .immediateContext = std::make_shared<DeviceContext>(context),
                          .featureLevel = inLevels.front()};
 }
 
-std::optional<CreatedDevice> D3D11CreateDeviceAndSwapChain(DriverType inDriver, std::span<const FeatureLevel> inLevels,
+std::optional<CreatedDevice> D3D11CreateDeviceAndSwapChain(DriverType inDriver, uint32_t inFlags,
+                                                           std::span<const FeatureLevel> inLevels,
                                                            const DXGI_SWAP_CHAIN_DESC& inSwapChain)
 {
-    auto created = D3D11CreateDevice(inDriver, inLevels);
+    auto created = D3D11CreateDevice(inDriver, inFlags, inLevels);
     if (!created)
         return std::nullopt;
     created->swapChain = SwapChain::Create(created->device, inSwapChain);

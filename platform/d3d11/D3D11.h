@@ -53,6 +53,8 @@ public:
     virtual ~ID3D11Device() = default;
 
     virtual DXGI_ADAPTER_DESC GetAdapterDesc() = 0;
+    // The CreateDeviceFlag bits that the device was made with.
+    virtual uint32_t GetCreationFlags() = 0;
     // FormatSupport bits; none for an unknown format.
     virtual uint32_t CheckFormatSupport(DXGI_FORMAT inFormat) = 0;
 
@@ -136,8 +138,10 @@ struct CreatedDevice {
 };
 
 // Takes the first of the levels. Either driver type is served by the OpenGL driver that the machine has.
-std::optional<CreatedDevice> D3D11CreateDevice(DriverType inDriver, std::span<const FeatureLevel> inLevels);
-std::optional<CreatedDevice> D3D11CreateDeviceAndSwapChain(DriverType inDriver, std::span<const FeatureLevel> inLevels,
+std::optional<CreatedDevice> D3D11CreateDevice(DriverType inDriver, uint32_t inFlags,
+                                               std::span<const FeatureLevel> inLevels);
+std::optional<CreatedDevice> D3D11CreateDeviceAndSwapChain(DriverType inDriver, uint32_t inFlags,
+                                                           std::span<const FeatureLevel> inLevels,
                                                            const DXGI_SWAP_CHAIN_DESC& inSwapChain);
 
 } // namespace d3d11

@@ -17,6 +17,11 @@ enum class DriverType { kHardware, kWarp };
 enum class ShaderStage : uint32_t { kPixel, kVertex, kCompute };
 enum class Topology { kPointList, kLineList, kTriangleList };
 
+// Flags of device creation.
+enum CreateDeviceFlag : uint32_t {
+    kCreateDeviceBGRASupport = 0x20, // asked for where 2D drawing shares the surfaces; every format is there without it
+};
+
 // The bits of CheckFormatSupport's answer.
 enum FormatSupport : uint32_t {
     kSupportTexture2D = 0x20,

@@ -357,6 +357,7 @@ TEST(Presenting, ShowsTheBackbufferUprightBeforeAndAfterAResize)
         nuvexatest::TestWindow window(48, 24);
         TestSystem gpu({.fBackbufferBGRA = bgra}, TestContainer(), window.GetId());
         ASSERT_TRUE(gpu.started);
+        EXPECT_EQ(gpu.device->GetDeviceDX()->GetCreationFlags(), bgra ? uint32_t{d3d11::kCreateDeviceBGRASupport} : 0u);
         const auto formatOf = [&](bool isBGRA) {
             return gpu.device->GetTextureFormat(isBGRA ? gFmtBGRA8u : gFmtRGBA8u);
         };

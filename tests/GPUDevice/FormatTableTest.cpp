@@ -110,7 +110,7 @@ protected:
     void SetUp() override
     {
         const FeatureLevel level = FeatureLevel::k11_0;
-        auto created = D3D11CreateDevice(DriverType::kHardware, {&level, 1});
+        auto created = D3D11CreateDevice(DriverType::kHardware, 0, {&level, 1});
         ASSERT_TRUE(created);
         mDevice = created->device;
         mContext = created->immediateContext;

@@ -7,9 +7,12 @@ namespace d3d11 {
 
 class Device final : public ID3D11Device {
 public:
-    Device(SharedContext inContext, FeatureLevel inLevel) : mContext(std::move(inContext)), mLevel(inLevel) {}
+    Device(SharedContext inContext, FeatureLevel inLevel, uint32_t inFlags)
+        : mContext(std::move(inContext)), mLevel(inLevel), mFlags(inFlags)
+    {}
 
     DXGI_ADAPTER_DESC GetAdapterDesc() override;
+    uint32_t GetCreationFlags() override { return mFlags; }
     uint32_t CheckFormatSupport(DXGI_FORMAT inFormat) override;
 
     ComPtr<ID3D11Resource> CreateBuffer(const BufferDesc& inDesc) override;
@@ -33,6 +36,7 @@ public:
 private:
     const SharedContext mContext;
     const FeatureLevel mLevel;
+    const uint32_t mFlags;
 };
 
 } // namespace d3d11

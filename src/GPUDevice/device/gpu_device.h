@@ -52,6 +52,7 @@ public:
     gpu_feature_level GetFeatureLevel() const { return fFeatureLevel; }
     const gpu_memory& GetMemory() const { return fMemory; }
     gpu_context* GetContext() const { return fContext; }
+    const d3d11::ComPtr<d3d11::ID3D11Device>& GetDeviceDX() const { return fDeviceDX; }
     const d3d11::ComPtr<d3d11::ID3D11DeviceContext>& GetContextDX() const { return fContextDX; }
     gpu_vertex_array* GetDynamicDraw() const { return fDynamicDraw; }
     gpu_query* GetSyncQuery() const { return fSyncQuery; }

@@ -59,9 +59,10 @@ bool gpu_device::CreateDeviceDX(uint32_t width, uint32_t height, d3d11::HWND win
     const auto driver = fOptions.fUseSoftwareRenderer ? d3d11::DriverType::kWarp : d3d11::DriverType::kHardware;
     const auto format =
         fOptions.fBackbufferBGRA ? d3d11::DXGI_FORMAT_B8G8R8A8_UNORM : d3d11::DXGI_FORMAT_R8G8B8A8_UNORM;
-    const auto created = fOptions.fNoSwapChain
-                             ? d3d11::D3D11CreateDevice(driver, levels)
-                             : d3d11::D3D11CreateDeviceAndSwapChain(driver, levels, {width, height, format, window});
+    const uint32_t flags = fOptions.fBackbufferBGRA ? uint32_t{d3d11::kCreateDeviceBGRASupport} : 0u;
+    const auto created = fOptions.fNoSwapChain ? d3d11::D3D11CreateDevice(driver, flags, levels)
+                                               : d3d11::D3D11CreateDeviceAndSwapChain(driver, flags, levels,
+                                                                                      {width, height, format, window});
     if (!created)
         return false;
 
