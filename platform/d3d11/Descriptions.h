@@ -110,12 +110,19 @@ struct BlendEquation {
     Blend dest = Blend::kZero;
 };
 
-// Applies to every render target.
-struct BlendDesc {
+struct RenderTargetBlendDesc {
     bool blendEnable = false;
     BlendEquation color;
     BlendEquation alpha;
     uint8_t writeMask = 0xF; // red in the lowest bit
+};
+
+inline constexpr uint32_t kBlendTargetSlots = 8;
+
+// Without independent blending, the first target's settings apply to every target.
+struct BlendDesc {
+    bool independentBlendEnable = false;
+    std::array<RenderTargetBlendDesc, kBlendTargetSlots> renderTarget;
 };
 
 enum class Comparison { kNever, kLess, kEqual, kLessEqual, kGreater, kNotEqual, kGreaterEqual, kAlways };

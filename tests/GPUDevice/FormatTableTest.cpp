@@ -386,6 +386,60 @@ TEST_F(FormatTable, SamplersFilterAndAddressAsDirect3DDoes)
     }
 }
 
+// A point drawn into two targets, where the second target's settings differ from the first one's.
+TEST_F(FormatTable, BlendSettingsOfFurtherTargetsCountOnlyWhenBlendingIsIndependent)
+{
+    const Stage vertexShader = MakeShader(ShaderStage::kVertex, "void main() { gl_Position = vec4(0, 0, 0.5, 1); }\n");
+    const Stage pixelShader = MakeShader(ShaderStage::kPixel, "layout(location = 0) out vec4 first;\n"
+                                                              "layout(location = 1) out vec4 second;\n"
+                                                              "void main() { first = second = vec4(0.5, 0.25, 0.75, "
+                                                              "0.5); }\n");
+    const auto layout = mDevice->CreateInputLayout({}, vertexShader.bytecode);
+    const auto buffer = mDevice->CreateBuffer({.byteWidth = 16, .bindFlags = kBindVertexBuffer});
+    ComPtr<ID3D11Resource> targets[2];
+    std::array<ComPtr<ID3D11RenderTargetView>, 2> views;
+    for (size_t i = 0; i < 2; ++i) {
+        targets[i] = MakeTexture(DXGI_FORMAT_R32G32B32A32_FLOAT, kBindRenderTarget, Usage::kDefault, 1, 1);
+        views[i] = mDevice->CreateRenderTargetView(targets[i]);
+        ASSERT_TRUE(views[i]);
+    }
+    ASSERT_TRUE(layout && buffer);
+
+    // The first adds red and keeps the source's alpha, writing only those two; the second writes only green.
+    BlendDesc desc;
+    desc.renderTarget[0] = {.blendEnable = true,
+                            .color = {BlendOp::kAdd, Blend::kOne, Blend::kOne},
+                            .alpha = {BlendOp::kAdd, Blend::kOne, Blend::kZero},
+                            .writeMask = 0x9};
+    desc.renderTarget[1] = {.writeMask = 0x2};
+    const std::array<float, 4> first = {0.625f, 0.125f, 0.125f, 0.5f}, second = {0.125f, 0.25f, 0.125f, 0.125f};
+    for (const bool independent : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "independent " << independent);
+        desc.independentBlendEnable = independent;
+        for (const auto& view : views)
+            mContext->ClearRenderTargetView(*view, {0.125f, 0.125f, 0.125f, 0.125f});
+        mContext->OMSetRenderTargets(views, nullptr);
+        mContext->OMSetBlendState(mDevice->CreateBlendState(desc));
+        mContext->RSSetViewport({0, 0, 1, 1});
+        mContext->IASetInputLayout(layout);
+        mContext->IASetVertexBuffer(buffer, 16);
+        mContext->IASetPrimitiveTopology(Topology::kPointList);
+        mContext->SetShader(ShaderStage::kVertex, vertexShader.shader);
+        mContext->SetShader(ShaderStage::kPixel, pixelShader.shader);
+        mContext->Draw(1, 0);
+        mContext->OMSetRenderTargets({}, nullptr);
+        mContext->OMSetBlendState(nullptr);
+
+        for (size_t i = 0; i < 2; ++i) {
+            std::array<float, 4> color;
+            const auto bytes = ReadBack(targets[i], DXGI_FORMAT_R32G32B32A32_FLOAT, 16, 1, 1);
+            ASSERT_EQ(bytes.size(), sizeof color);
+            std::memcpy(color.data(), bytes.data(), sizeof color);
+            EXPECT_EQ(color, i == 1 && independent ? second : first) << "target " << i;
+        }
+    }
+}
+
 // A point at each of three depths against a stored 0.5, and a stencil operation on a value, both read back.
 TEST_F(FormatTable, DepthAndStencilStatesCompareAndCountAsDirect3DDoes)
 {

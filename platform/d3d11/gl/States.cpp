@@ -33,16 +33,40 @@ void Enable(GLenum inCapability, bool inOn)
         glDisable(inCapability);
 }
 
+// The calls without a draw buffer set them all.
+void Apply(const RenderTargetBlendDesc& inDesc, std::optional<GLuint> inDrawBuffer)
+{
+    const auto writes = [&](int inChannel) { return static_cast<GLboolean>(inDesc.writeMask >> inChannel & 1); };
+    const GLenum colorOp = At(kBlendOps, inDesc.color.op), alphaOp = At(kBlendOps, inDesc.alpha.op);
+    const GLenum colorSource = At(kBlends, inDesc.color.source), colorDest = At(kBlends, inDesc.color.dest);
+    const GLenum alphaSource = At(kBlends, inDesc.alpha.source), alphaDest = At(kBlends, inDesc.alpha.dest);
+    if (!inDrawBuffer) {
+        Enable(GL_BLEND, inDesc.blendEnable);
+        glBlendEquationSeparate(colorOp, alphaOp);
+        glBlendFuncSeparate(colorSource, colorDest, alphaSource, alphaDest);
+        glColorMask(writes(0), writes(1), writes(2), writes(3));
+        return;
+    }
+    const GLuint buffer = *inDrawBuffer;
+    if (inDesc.blendEnable)
+        glEnablei(GL_BLEND, buffer);
+    else
+        glDisablei(GL_BLEND, buffer);
+    glBlendEquationSeparatei(buffer, colorOp, alphaOp);
+    glBlendFuncSeparatei(buffer, colorSource, colorDest, alphaSource, alphaDest);
+    glColorMaski(buffer, writes(0), writes(1), writes(2), writes(3));
+}
+
 } // namespace
 
 void Apply(const BlendDesc& inDesc)
 {
-    Enable(GL_BLEND, inDesc.blendEnable);
-    glBlendEquationSeparate(At(kBlendOps, inDesc.color.op), At(kBlendOps, inDesc.alpha.op));
-    glBlendFuncSeparate(At(kBlends, inDesc.color.source), At(kBlends, inDesc.color.dest),
-                        At(kBlends, inDesc.alpha.source), At(kBlends, inDesc.alpha.dest));
-    const auto writes = [&](int inChannel) { return static_cast<GLboolean>(inDesc.writeMask >> inChannel & 1); };
-    glColorMask(writes(0), writes(1), writes(2), writes(3));
+    if (!inDesc.independentBlendEnable) {
+        Apply(inDesc.renderTarget[0], std::nullopt);
+        return;
+    }
+    for (GLuint buffer = 0; buffer < kBlendTargetSlots; ++buffer)
+        Apply(inDesc.renderTarget[buffer], buffer);
 }
 
 void Apply(const DepthStencilDesc& inDesc, uint8_t inStencilRef)

@@ -31,8 +31,11 @@ d3d11::BlendDesc gpu_blend_desc::ToDX(bool noSeparateAlpha) const
 {
     if (noSeparateAlpha && fColor != gpu_blend_equation())
         GPU_INFO("ignoring alpha blend state, no separate alpha blend\n");
-    return {fEnable != 0, EquationDX(fColor), EquationDX(noSeparateAlpha ? fColor : fAlpha),
-            static_cast<uint8_t>(fColorWriteMask)};
+    // Targets 1 to 7 keep the defaults, which Direct3D does not read while blending is not independent.
+    d3d11::BlendDesc desc;
+    desc.renderTarget[0] = {fEnable != 0, EquationDX(fColor), EquationDX(noSeparateAlpha ? fColor : fAlpha),
+                            static_cast<uint8_t>(fColorWriteMask)};
+    return desc;
 }
 
 void gpu_blend_desc::Print() const
