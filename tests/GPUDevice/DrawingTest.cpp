@@ -249,6 +249,26 @@ TEST_F(Drawing, EmptySlotsAndTheTargetItselfSampleAsZero)
     EXPECT_THAT(Read(), ElementsAre(kOpaqueRed, 0, 0, 0));
 }
 
+TEST_F(Drawing, ADepthTargetIsSampledAsTheDepthsDrawnIntoIt)
+{
+    ASSERT_TRUE(device->GetCaps().fTypelessDepth);
+    BeginFrame(3, 1);
+    context->SetDepthState("DepthLessEqual");
+    DrawQuad("MyDrawQuad", {0, 0, 1, 1}, kOpaqueWhite, 0.25f);
+    DrawQuad("MyDrawQuad", {1, 0, 2, 1}, kOpaqueWhite, 0.6f);
+    gpu_texture* const depth = device->GetTexture("Target3x1Depth");
+    ASSERT_NE(depth->fShaderViewDX, nullptr);
+
+    BeginFrame(3, 2);
+    context->SetDepthState("DepthNone");
+    Program("MyDrawTexQuad")->SetTexture("videoTexture", depth);
+    DrawQuad("MyDrawTexQuad", {0, 0, 3, 1});
+    // The third pixel keeps the cleared depth, 1.
+    const auto red = [](float depth) { return 0xFF000000 | uint32_t(std::lround(depth * 255)); };
+    const std::vector<uint32_t> pixels = Read();
+    EXPECT_THAT(std::span(pixels).first(3), ElementsAre(IsColor(red(0.25f)), IsColor(red(0.6f)), IsColor(red(1))));
+}
+
 TEST_F(Drawing, EveryKindOfValueReachesItsPlaceInTheShader)
 {
     const float mat2[] = {0, 20, 0, 0}, mat3[] = {0, 0, 0, 0, 0, 0, 33, 0, 0}, array[] = {0, 0, 0, 0, 0, 0, 0, 44};

@@ -307,6 +307,65 @@ TEST_F(FormatTable, DepthAndStencilAreStoredInDirect3DsLayout)
     }
 }
 
+// Depth drawn through the depth view and read through the shader view, of a 1 x 1 texture stored without a type.
+TEST_F(FormatTable, DepthStoredWithoutATypeIsSampledAsItWasDrawn)
+{
+    const Stage pixelShader = MakeShader(ShaderStage::kPixel, "layout(location = 0) out vec4 color;\n"
+                                                              "void main() { color = vec4(1); }\n");
+    const Stage samplingShader =
+        MakeShader(ShaderStage::kPixel, "layout(binding = 0) uniform sampler2D depth;\n"
+                                        "layout(location = 0) out vec4 color;\n"
+                                        "void main() { color = texture(depth, vec2(0.5)); }\n");
+    const Stage center = MakeShader(ShaderStage::kVertex, "void main() { gl_Position = vec4(0, 0, 0.5, 1); }\n");
+    const auto pointSampler = mDevice->CreateSamplerState({.filter = Filter::kMinMagMipPoint});
+    const struct {
+        DXGI_FORMAT typeless, depth, sampled;
+        uint32_t depthBits;
+    } cases[] = {
+        {DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_D16_UNORM, DXGI_FORMAT_R16_UNORM, 16},
+        {DXGI_FORMAT_R24G8_TYPELESS, DXGI_FORMAT_D24_UNORM_S8_UINT, DXGI_FORMAT_R24_UNORM_X8_TYPELESS, 24},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "DXGI format " << test.typeless);
+        EXPECT_EQ(mDevice->CheckFormatSupport(test.typeless) & (kSupportTexture2D | kSupportTextureCube),
+                  kSupportTexture2D | kSupportTextureCube);
+        // A depth format with a type cannot be sampled.
+        EXPECT_FALSE(MakeTexture(test.depth, kBindDepthStencil | kBindShaderResource, Usage::kDefault, 1, 1));
+        const auto texture = MakeTexture(test.typeless, kBindDepthStencil | kBindShaderResource, Usage::kDefault, 1, 1);
+        ASSERT_TRUE(texture);
+        EXPECT_FALSE(mDevice->CreateShaderResourceView(texture, test.depth));
+        EXPECT_FALSE(mDevice->CreateShaderResourceView(texture, test.typeless));
+        EXPECT_FALSE(mDevice->CreateDepthStencilView(texture, test.sampled));
+        const auto depthView = mDevice->CreateDepthStencilView(texture, test.depth);
+        const ComPtr<ID3D11ShaderResourceView> shaderView = mDevice->CreateShaderResourceView(texture, test.sampled);
+        ASSERT_TRUE(depthView && shaderView);
+
+        for (const float depth : {0.0f, 0.25f, 0.6f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth);
+            mContext->ClearDepthStencilView(*depthView, 0.5f, uint8_t{0x5A});
+            const Stage point = MakeShader(ShaderStage::kVertex, "void main() { gl_Position = vec4(0, 0, " +
+                                                                     std::to_string(depth) + ", 1); }\n");
+            mContext->OMSetDepthStencilState(mDevice->CreateDepthStencilState({.depthFunc = Comparison::kAlways}), 0);
+            DrawPoint(point, pixelShader, {}, {}, depthView);
+            mContext->OMSetDepthStencilState(nullptr, 0);
+
+            // What a unorm of that many bits holds, then 0, 0 and 1.
+            const double scale = std::ldexp(1.0, int(test.depthBits)) - 1;
+            const float stored = float(std::nearbyint(depth * scale) / scale);
+            mContext->SetShaderResources(ShaderStage::kPixel, {&shaderView, 1});
+            mContext->SetSamplers(ShaderStage::kPixel, {&pointSampler, 1});
+            EXPECT_THAT(DrawPoint(center, samplingShader, {}, {}),
+                        ColorNear(std::array{stored, 0.0f, 0.0f, 1.0f}, 1e-6f));
+        }
+        // The stencil of the combined format is kept beside the depth.
+        if (test.depthBits == 24) {
+            const auto stored = ReadBack(texture, test.typeless, 4, 1, 1);
+            ASSERT_EQ(stored.size(), 4u);
+            EXPECT_EQ(stored[3], 0x5A);
+        }
+    }
+}
+
 TEST_F(FormatTable, UpdatesTakeEveryTexelSizeAtAnyPitch)
 {
     for (const FormatCase& test : kFormats) {

@@ -27,10 +27,13 @@ ComPtr<View> CreateTargetView(const SharedContext& inContext, const ComPtr<Textu
                                                                                                             : nullptr;
 }
 
-// No format here is without a type, so a view cannot choose another.
-ComPtr<Texture> WithFormat(const ComPtr<Texture>& inTexture, DXGI_FORMAT inFormat)
+// A view must name the format that it reads its texture in.
+ComPtr<Texture> WithFormat(const ComPtr<Texture>& inTexture, DXGI_FORMAT inFormat,
+                           DXGI_FORMAT (FormatInfo::*inViewFormat)() const)
 {
-    return inTexture && inTexture->GetDesc().format == inFormat ? inTexture : nullptr;
+    return inTexture && inFormat != DXGI_FORMAT_UNKNOWN && (inTexture->GetFormat().*inViewFormat)() == inFormat
+               ? inTexture
+               : nullptr;
 }
 
 } // namespace
@@ -66,7 +69,8 @@ ComPtr<ID3D11Resource> Device::CreateTexture(const TextureDesc& inDesc)
 ComPtr<ID3D11ShaderResourceView> Device::CreateShaderResourceView(const ComPtr<ID3D11Resource>& inTexture,
                                                                   DXGI_FORMAT inFormat)
 {
-    const auto texture = WithFormat(Texture::From(inTexture, kBindShaderResource), inFormat);
+    const auto texture =
+        WithFormat(Texture::From(inTexture, kBindShaderResource), inFormat, &FormatInfo::GetShaderViewFormat);
     return texture ? std::make_shared<ShaderResourceView>(texture) : nullptr;
 }
 
@@ -78,8 +82,8 @@ ComPtr<ID3D11RenderTargetView> Device::CreateRenderTargetView(const ComPtr<ID3D1
 ComPtr<ID3D11DepthStencilView> Device::CreateDepthStencilView(const ComPtr<ID3D11Resource>& inTexture,
                                                               DXGI_FORMAT inFormat)
 {
-    return CreateTargetView<DepthStencilView>(mContext,
-                                              WithFormat(Texture::From(inTexture, kBindDepthStencil), inFormat));
+    return CreateTargetView<DepthStencilView>(
+        mContext, WithFormat(Texture::From(inTexture, kBindDepthStencil), inFormat, &FormatInfo::GetDepthViewFormat));
 }
 
 ComPtr<ID3D11Shader> Device::CreateShader(ShaderStage inStage, std::span<const std::byte> inBytecode)

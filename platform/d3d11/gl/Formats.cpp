@@ -28,9 +28,44 @@ constexpr FormatInfo kFormats[] = {
     {DXGI_FORMAT_R32G32B32A32_FLOAT, GL_RGBA32F, GL_RGBA, GL_FLOAT, 4, 16, kColor},
     {DXGI_FORMAT_D16_UNORM, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, 1, 2, kDepth},
     {DXGI_FORMAT_D24_UNORM_S8_UINT, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 2, 4, kDepth},
+    {DXGI_FORMAT_R16_TYPELESS, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, 1, 2, kDepth},
+    {DXGI_FORMAT_R24G8_TYPELESS, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 2, 4, kDepth},
 };
 
+// Depth stored without a type, and the formats of its two views. The shader view reads the depth in its first
+// component, as OpenGL samples a depth texture.
+struct TypelessDepth {
+    DXGI_FORMAT typeless;
+    DXGI_FORMAT depthView;
+    DXGI_FORMAT shaderView;
+};
+
+constexpr TypelessDepth kTypelessDepths[] = {
+    {DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_D16_UNORM, DXGI_FORMAT_R16_UNORM},
+    {DXGI_FORMAT_R24G8_TYPELESS, DXGI_FORMAT_D24_UNORM_S8_UINT, DXGI_FORMAT_R24_UNORM_X8_TYPELESS},
+};
+
+const TypelessDepth* FindTypeless(DXGI_FORMAT inFormat)
+{
+    const TypelessDepth* const found = std::ranges::find(kTypelessDepths, inFormat, &TypelessDepth::typeless);
+    return found == std::end(kTypelessDepths) ? nullptr : found;
+}
+
 } // namespace
+
+DXGI_FORMAT FormatInfo::GetShaderViewFormat() const
+{
+    if (const TypelessDepth* const typeless = FindTypeless(format))
+        return typeless->shaderView;
+    return IsDepth() ? DXGI_FORMAT_UNKNOWN : format;
+}
+
+DXGI_FORMAT FormatInfo::GetDepthViewFormat() const
+{
+    if (const TypelessDepth* const typeless = FindTypeless(format))
+        return typeless->depthView;
+    return IsDepth() ? format : DXGI_FORMAT_UNKNOWN;
+}
 
 const FormatInfo* FindFormat(DXGI_FORMAT inFormat)
 {

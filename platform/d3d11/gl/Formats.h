@@ -8,6 +8,10 @@ namespace d3d11 {
 // How OpenGL stores and transfers a DXGI format.
 struct FormatInfo {
     bool IsDepth() const { return layout == GL_DEPTH_COMPONENT || layout == GL_DEPTH_STENCIL; }
+    // The format of a view of a texture in this format, or DXGI_FORMAT_UNKNOWN where there can be no such view. A
+    // depth format with a type can only be drawn into; stored without a type, it can also be sampled.
+    DXGI_FORMAT GetShaderViewFormat() const;
+    DXGI_FORMAT GetDepthViewFormat() const;
 
     DXGI_FORMAT format;
     GLenum internalFormat;

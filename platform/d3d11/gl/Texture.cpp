@@ -24,6 +24,8 @@ bool IsSupported(const TextureDesc& inDesc, const FormatInfo& inFormat)
         needed |= kSupportDepthStencil;
     if (inDesc.generateMips)
         needed |= kSupportMipAutogen;
+    if ((inDesc.bindFlags & kBindShaderResource) && inFormat.GetShaderViewFormat() == DXGI_FORMAT_UNKNOWN)
+        return false;
     return (inFormat.support & needed) == needed;
 }
 
@@ -155,7 +157,7 @@ void Texture::CopyFrom(const Texture& inSource, const Box& inBox)
     const uint32_t rowPitch = PrepareMapping(0).rowPitch;
     inSource.Read(inBox, mFormat.layout, mMapped, rowPitch / mFormat.bytesPerTexel);
     // OpenGL packs the stencil below the depth, Direct3D above it.
-    if (mFormat.format == DXGI_FORMAT_D24_UNORM_S8_UINT) {
+    if (mFormat.layout == GL_DEPTH_STENCIL) {
         for (size_t at = 0; at + sizeof(uint32_t) <= mMapped.size(); at += sizeof(uint32_t)) {
             uint32_t word = 0;
             std::memcpy(&word, mMapped.data() + at, sizeof word);

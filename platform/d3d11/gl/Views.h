@@ -4,7 +4,8 @@
 
 namespace d3d11 {
 
-// Every view has its texture's own format, so it is no more than a reference to the texture.
+// A view reads its texture in the one format that the texture's storage allows, so it is no more than a reference to
+// the texture.
 struct ShaderResourceView final : ID3D11ShaderResourceView {
     explicit ShaderResourceView(ComPtr<Texture> inTexture) : texture(std::move(inTexture)) {}
 

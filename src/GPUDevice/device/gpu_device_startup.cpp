@@ -89,8 +89,10 @@ void gpu_device::InitCaps()
     fCaps.SetAdapter(fDeviceDX->GetAdapterDesc());
     fCaps.fShaderModel = GetFeatureLevelName(fFeatureLevel);
     fCaps.SetLimits(fFeatureLevel);
+    // No volume can have a depth format, so only flat and cube textures are asked for.
+    constexpr uint32_t kFlatAndCube = d3d11::kSupportTexture2D | d3d11::kSupportTextureCube;
     fCaps.fTypelessDepth =
-        FormatFlagsFromSupport(fDeviceDX->CheckFormatSupport(d3d11::DXGI_FORMAT_R24G8_TYPELESS), 0) & kFormatSupported;
+        (fDeviceDX->CheckFormatSupport(d3d11::DXGI_FORMAT_R24G8_TYPELESS) & kFlatAndCube) == kFlatAndCube;
 }
 
 } // namespace NuvexaIF
