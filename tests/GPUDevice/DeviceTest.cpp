@@ -209,6 +209,27 @@ TEST_F(Device, AppendsWrapAndNoWritePassesTheEnd)
                     HasSubstr("past end"));
 }
 
+TEST_F(Device, SemanticSlotsAreLookedUpWithoutTheUnderscoreOfTheSecondTable)
+{
+    const auto plain = gpu_device::GetSemanticSlots(false), underscored = gpu_device::GetSemanticSlots(true);
+    ASSERT_EQ(plain.size(), 11u);
+    ASSERT_EQ(underscored.size(), plain.size());
+    EXPECT_EQ(gpu_device::GetSemanticSlots(true).data(), underscored.data());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(underscored[i].first, plain[i].first + "_");
+        EXPECT_EQ(underscored[i].second, plain[i].second);
+    }
+
+    uint32_t slot = 0;
+    EXPECT_TRUE(device->GetSemanticSlot("uv3", &slot));
+    EXPECT_EQ(slot, 4u);
+    EXPECT_THAT(CaptureLog([&] { EXPECT_FALSE(device->GetSemanticSlot("uv3_", &slot)); }),
+                HasSubstr("unknown semantic name"));
+    std::array<uint32_t, 5> slots = {};
+    EXPECT_TRUE(device->GetStandardSemanticSlots(&slots[0], &slots[1], &slots[2], &slots[3], &slots[4]));
+    EXPECT_THAT(slots, ElementsAre(0u, 1u, 7u, 6u, 5u));
+}
+
 TEST_F(Device, ReplacedShadersServeExistingMaterials)
 {
     device->AddShaderReplacement("TintPS", device->GetShader("VertexColorPS"));

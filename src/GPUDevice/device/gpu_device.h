@@ -121,6 +121,9 @@ public:
     // Uploads the block's registers, if it has any. False when it has no buffer for them.
     bool UpdateParams(const gpu_param_block& params);
 
+    using semantic_slot = std::pair<gpu_tag, uint32_t>;
+    // The attribute slot of each vertex input name, or of each of those names with a trailing underscore.
+    static std::span<const semantic_slot> GetSemanticSlots(bool trailingUnderscore);
     // The attribute slot of a vertex input such as "uv0".
     bool GetSemanticSlot(const gpu_tag& name, uint32_t* slot) const;
     bool GetStandardSemanticSlots(uint32_t* position, uint32_t* uv0, uint32_t* color, uint32_t* normal,

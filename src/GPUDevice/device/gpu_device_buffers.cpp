@@ -44,8 +44,12 @@ gpu_buffer_decl* gpu_device::CreateBufferDecl(const gpu_tag& name, const char* d
 
     const auto made = Make<gpu_buffer_decl>(name, gpu_buffer_decl::GetSize(decl));
     made->fDecl = decl;
-    if (const gpu_shader* const shader = GetShader(name + "VS"))
+    if (const gpu_shader* const shader = GetShader(name + "VS")) {
+        // The look-ups only check that the standard inputs fit the device; the layout does not depend on them.
+        uint32_t position = 0, uv0 = 0, color = 0, normal = 0, tangent = 0;
+        GetStandardSemanticSlots(&position, &uv0, &color, &normal, &tangent);
         made->fLayoutDX = fDeviceDX->CreateInputLayout(gpu_buffer_decl::GetElementsDX(decl), shader->fBytecode);
+    }
     return made->fLayoutDX ? Register(made) : nullptr;
 }
 
@@ -224,13 +228,25 @@ bool gpu_device::UpdateParams(const gpu_param_block& params)
     return buffer != nullptr;
 }
 
-bool gpu_device::GetSemanticSlot(const gpu_tag& name, uint32_t* slot) const
+std::span<const gpu_device::semantic_slot> gpu_device::GetSemanticSlots(bool trailingUnderscore)
 {
-    static const std::pair<gpu_tag, uint32_t> kSlots[] = {
+    constexpr std::pair<const char*, uint32_t> kSlots[] = {
         {"position", 0}, {"uv0", 1}, {"uv1", 2},     {"uv2", 3},    {"uv3", 4},   {"uv4", 5},
         {"uv5", 6},      {"uv6", 7}, {"tangent", 5}, {"normal", 6}, {"color", 7},
     };
-    for (const auto& [semantic, semanticSlot] : kSlots) {
+    const auto build = [&](const char* suffix) {
+        std::vector<semantic_slot> slots;
+        for (const auto& [name, slot] : kSlots)
+            slots.emplace_back(std::string(name) + suffix, slot);
+        return slots;
+    };
+    static const std::vector<semantic_slot> plain = build(""), underscored = build("_");
+    return trailingUnderscore ? underscored : plain;
+}
+
+bool gpu_device::GetSemanticSlot(const gpu_tag& name, uint32_t* slot) const
+{
+    for (const auto& [semantic, semanticSlot] : GetSemanticSlots(false)) {
         if (semantic == name) {
             gpu_assert(semanticSlot < fCaps.fMaxVertexInputs, "semantic index too high\n");
             *slot = semanticSlot;
