@@ -103,7 +103,8 @@ TEST(Camera, RectanglesTruncateAndAnEmptySizeKeepsTheMatrices)
     gpu_camera camera;
     camera.SetSize(100, 50);
     camera.SetOrigin(10.5f, 20.7f);
-    EXPECT_EQ(camera.fScissor, (gpu_rect{10, 20, 110, 70}));
+    for (const gpu_rect& rect : {camera.fViewRect, camera.fViewport, camera.fScissor})
+        EXPECT_EQ(rect, (gpu_rect{10, 20, 110, 70}));
 
     const gpu_mat4 before = camera.fViewToClip;
     camera.fChanged = false;

@@ -28,8 +28,9 @@ void gpu_camera::SetSize(float width, float height)
 {
     fWidth = width;
     fHeight = height;
-    fViewport = {ToPixel(fOrigin.x), ToPixel(fOrigin.y), ToPixel(fOrigin.x + width), ToPixel(fOrigin.y + height)};
-    fScissor = fViewport;
+    fViewRect = {ToPixel(fOrigin.x), ToPixel(fOrigin.y), ToPixel(fOrigin.x + width), ToPixel(fOrigin.y + height)};
+    fViewport = fViewRect;
+    fScissor = fViewRect;
     ComputeMatrices();
 }
 

@@ -46,7 +46,9 @@ public:
     gpu_mat4 fViewToWorld, fClipToView, fClipToWorld;
     gpu_mat4 fModelToWorld = gpu_mat4::Identity(), fModelToClip;
 
-    gpu_rect fViewport;
+    // Set together, from the origin and the size.
+    gpu_rect fViewRect;
+    gpu_rect fViewport; // what the rasterizer is given
     gpu_rect fScissor;
 
 private:
