@@ -43,6 +43,18 @@ TEST(StartUp, FeatureLevelDecidesCapsAndLimits)
     EXPECT_THAT(log, HasSubstr("min/max feature level have an invalid range"));
 }
 
+TEST(StartUp, VendorTestsReadTheVendorId)
+{
+    for (const uint32_t vendor : {0x1002u, 0x8086u, 0x10DEu, 0u}) {
+        gpu_caps caps;
+        caps.fVendorId = vendor;
+        EXPECT_EQ(caps.IsAMD(), vendor == 0x1002);
+        EXPECT_EQ(caps.IsIntel(), vendor == 0x8086);
+        EXPECT_EQ(caps.IsNvidia(), vendor == 0x10DE);
+        EXPECT_FALSE(caps.IsMobile());
+    }
+}
+
 TEST(StartUp, VerboseDumpsComeInOrderAndDescribeTheDefaults)
 {
     const std::string log = CaptureLog([] { TestSystem({.fVerbose = true, .fNoSwapChain = true}); });

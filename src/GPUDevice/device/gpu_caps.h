@@ -15,6 +15,8 @@ struct gpu_caps {
     bool IsAMD() const { return fVendorId == 0x1002; }
     bool IsIntel() const { return fVendorId == 0x8086; }
     bool IsNvidia() const { return fVendorId == 0x10DE; }
+    // Direct3D 11 never runs on a mobile part here.
+    bool IsMobile() const { return false; }
 
     std::vector<std::string> fExtensions; // Direct3D has none
     gpu_tag fRenderer;

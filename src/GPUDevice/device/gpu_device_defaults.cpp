@@ -69,12 +69,17 @@ void gpu_device::InitDefaultStates()
         {"Clamp", Clamp}, {"Border", Border}, {"Wrap", Wrap}, {"Mirror", Mirror}};
     constexpr std::tuple<const char*, gpu_filter, uint32_t> kKinds[] = {
         {"Point", Point, 1}, {"Linear", Linear, 1}, {"Mip", Mip, 1}, {"Aniso", Mip, 8}};
+    // All of them are made before any is kept.
+    std::array<gpu_sampler_state*, std::size(kModes) * std::size(kKinds)> samplers = {};
+    auto sampler = samplers.begin();
     for (const auto& [modeName, mode] : kModes) {
         for (const auto& [kindName, filter, anisotropy] : kKinds) {
             const std::string name = std::string("Sampler") + kindName + modeName;
-            AddDefaultResource(CreateSamplerState(name, {filter, filter, {mode, mode, mode}, anisotropy}));
+            *sampler++ = CreateSamplerState(name, {filter, filter, {mode, mode, mode}, anisotropy});
         }
     }
+    for (gpu_sampler_state* const made : samplers)
+        AddDefaultResource(made);
 
     AddDefaultResource(CreateDepthState("DepthNone", {.fDepthEnable = false}));
     AddDefaultResource(CreateDepthState("DepthLessEqual", {.fDepthEnable = true}));
