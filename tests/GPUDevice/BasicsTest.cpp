@@ -66,6 +66,18 @@ TEST(Log, ErrorsNameTheirSourceAndSurviveSilencedInformation)
     EXPECT_THAT(log, testing::Not(HasSubstr("quiet")));
 }
 
+TEST(Log, StatisticsAndNamesHaveDumpsOfTheirOwn)
+{
+    const gpu_stats stats = {.fFrame = 12, .fDraws = 5, .fVertices = 30, .fPrimitives = 10, .fFinishes = 1};
+    EXPECT_EQ(CaptureLog([&] {
+                  stats.Print();
+                  stats.PrintFrame();
+                  PrintName("Target");
+              }),
+              "[GPUDevice 6]  P/V/D 10/30/5\r\n[GPUDevice 6]  F/C/D 1/0/0\r\n[GPUDevice 6] F/D 12/5\r\n"
+              "[GPUDevice 6]  fName = Target\r\n");
+}
+
 TEST(Math, RowVectorsPassThroughTheLeftFactorFirst)
 {
     const gpu_mat4 turn = gpu_mat4::Rotation(std::numbers::pi_v<float> / 2, {0, 0, 2});

@@ -24,4 +24,9 @@ void gpu_stats::Print() const
     GPU_PRINT(" F/C/D %" PRId64 "/%" PRId64 "/%" PRId64 "\n", fFinishes, fCreated, fDeleted);
 }
 
+void gpu_stats::PrintFrame() const
+{
+    GPU_PRINT("F/D %" PRId64 "/%" PRId64 "\n", fFrame, fDraws);
+}
+
 } // namespace NuvexaIF

@@ -9,6 +9,8 @@ struct gpu_stats {
     void Reset() { *this = {}; }
     gpu_stats& operator-=(const gpu_stats& other);
     void Print() const;
+    // The frame number and its draws on one line.
+    void PrintFrame() const;
 
     int64_t fFrame = 0;
     int64_t fDraws = 0;

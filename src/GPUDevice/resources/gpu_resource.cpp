@@ -69,4 +69,9 @@ const char* gpu_resource::TypeName() const
     return CheckResourceType(fType) ? kNames[static_cast<size_t>(fType)] : "";
 }
 
+void PrintName(const gpu_tag& name)
+{
+    GPU_PRINT(" %s = %s\n", "fName", name.Text());
+}
+
 } // namespace NuvexaIF

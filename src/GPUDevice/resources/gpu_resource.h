@@ -71,6 +71,9 @@ private:
     std::weak_ptr<gpu_device> fDevice;
 };
 
+// Dumps a name as the value of fName.
+void PrintName(const gpu_tag& name);
+
 // Dumps a member under its name: any object with a Print, or null.
 template <typename T>
 void PrintMember(const char* name, const T* member)
