@@ -207,6 +207,26 @@ TEST_F(Generator, WritesDeclarationsInTheirFixedForms)
                             "varying vec2 uv0; // TEXCOORD0\n\n"));
 }
 
+TEST_F(Generator, KeepsTheNamesOfIncludedFilesUntilResetAndTheTextOptions)
+{
+    WriteFile(folder / "parts/Helper.glsl", std::string("[Include] name=Inner.glsl\n") + kHelper);
+    WriteFile(folder / "parts/Inner.glsl", "");
+    gen->ApplyOptions({.fNoPreprocess = true, .fNoStripComments = true});
+    EXPECT_TRUE(gen->GetNoPreprocess() && gen->GetNoStripComments());
+
+    const std::string path = folder / "Shaders.glsl";
+    ASSERT_TRUE(gen->CreateShaders(path.c_str(), gpu_gen_pass::Shaders));
+    ASSERT_TRUE(gen->CreateShaders(path.c_str(), gpu_gen_pass::Shaders));
+    EXPECT_THAT(gen->GetIncludes(), testing::ElementsAre(gpu_tag("parts/Helper.glsl"), gpu_tag("Inner.glsl"),
+                                                         gpu_tag("parts/Helper.glsl"), gpu_tag("Inner.glsl")));
+    gen->SetPlatform(kPlatformGL + 330);
+    EXPECT_THAT(gen->GetIncludes(), testing::IsEmpty());
+    EXPECT_TRUE(gen->GetNoPreprocess() && gen->GetNoStripComments());
+
+    gen->ApplyOptions({});
+    EXPECT_FALSE(gen->GetNoPreprocess() || gen->GetNoStripComments());
+}
+
 TEST_F(Generator, TakesOnlyTheFirstPlatformShaderThatFits)
 {
     const char* const text =

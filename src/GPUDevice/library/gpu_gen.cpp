@@ -19,6 +19,8 @@ void gpu_gen::ApplyOptions(const GenOptions& options)
     SetPlatformSlots(options.fVersion, options.fShaderPlatforms.data(), options.fNumShaderPlatforms);
     const auto* const data = static_cast<const std::byte*>(options.fShaderBinaryData);
     fBinaryData.assign(data, data + (data ? options.fShaderBinaryDataSize : 0));
+    fNoPreprocess = options.fNoPreprocess;
+    fNoStripComments = options.fNoStripComments;
 }
 
 void gpu_gen::SetPlatform(uint32_t versionWord)
@@ -64,6 +66,7 @@ void gpu_gen::Reset()
     fFragments.clear();
     fShaders.clear();
     fMaterialText.clear();
+    fIncludes.clear();
 }
 
 const gpu_gen_fragment* gpu_gen::FindFragment(const gpu_tag& name) const

@@ -30,7 +30,11 @@ public:
     void SetPlatformSlots(uint32_t versionWord, const uint32_t* words, uint32_t count);
     // "ES", "GL", "DX" or null.
     const char* GetPlatformName() const;
+    // Also forgets the included files.
     void Reset();
+    // Kept from the options; generation does not depend on them.
+    bool GetNoPreprocess() const { return fNoPreprocess; }
+    bool GetNoStripComments() const { return fNoStripComments; }
 
     bool Load(gpu_run_type runType);
     bool LoadShadersRaw();
@@ -55,6 +59,8 @@ public:
     const gpu_gen_shader* FindShader(const gpu_tag& name) const;
     const std::map<gpu_tag, gpu_gen_shader>& GetShaders() const { return fShaders; }
     const std::string& GetMaterialText() const { return fMaterialText; }
+    // The names that the include sections gave, in the order read.
+    const std::vector<gpu_tag>& GetIncludes() const { return fIncludes; }
 
     // The container, which is not trusted: gpu_gen_binary.cpp
 
@@ -77,6 +83,7 @@ private:
     std::map<gpu_tag, gpu_gen_fragment> fFragments;
     std::map<gpu_tag, gpu_gen_shader> fShaders;
     std::string fMaterialText;
+    std::vector<gpu_tag> fIncludes;
     std::vector<std::filesystem::path> fOpenFiles; // the chain of includes that is being read
 
     uint32_t fVersion = kDefaultVersionWord;
@@ -85,6 +92,8 @@ private:
     std::string fPlatformFolder;
     std::string fGroup;
     std::vector<std::byte> fBinaryData;
+    bool fNoPreprocess = false;
+    bool fNoStripComments = false;
     gpu_system_interface* fSystem = nullptr;
 };
 

@@ -111,7 +111,9 @@ private:
     void Include(std::string_view line)
     {
         Finish();
-        fSucceeded &= fGen.CreateShaders((fFolder + Attribute(line, "name").Text()).c_str(), fPass);
+        const gpu_tag name = Attribute(line, "name");
+        fGen.fIncludes.push_back(name);
+        fSucceeded &= fGen.CreateShaders((fFolder + name.Text()).c_str(), fPass);
     }
 
     void AddMaterial(std::string_view line)
