@@ -12,9 +12,6 @@ namespace {
 
 // One each for decoding, drawing, converting and encoding. Every further one costs some 30 MB at 1080p.
 constexpr int kFramesInFlight = 4;
-// Past this many the codec gains little speed, while each further thread holds frames of its own, so that the memory of
-// an export would grow with the size of the machine.
-constexpr int kMostCodecThreads = 8;
 constexpr int kLargestRateTerm = 1'000'000;
 constexpr int kLargestAspectTerm = 65535;
 // The first version of FFV1 that encodes slices in parallel. It cannot slice the tiniest pictures.
@@ -61,8 +58,9 @@ OutputFile::Stream AddStream(const TrackSetup& inSetup)
     codec->color_trc = AVCOL_TRC_BT709;
     codec->colorspace = isYUV ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
     codec->color_range = isYUV ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
-    // Left to itself the codec takes half as many again, at 20 MB each for 1080p, and the host needs cores to decode.
-    codec->thread_count = std::min(tovikcore::CPUCount(), kMostCodecThreads);
+    // One for each processor that the process may use. Left to itself the codec would take half as many again, at some
+    // 20 MB each for 1080p, while the host decodes and draws on the same processors.
+    codec->thread_count = tovikcore::CPUCount();
 
     if (!inSetup.format.isLossless)
         return inSetup.output.AddStream(
