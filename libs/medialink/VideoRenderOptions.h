@@ -11,8 +11,8 @@
 
 namespace vantrel {
 
-// How frames are to be rendered. A media file's renderer heeds the formats, the size, the field type and the quality;
-// the rest is carried for the link protocol.
+// How frames are to be rendered. A media file's renderer heeds the formats, the size, the field type, the quality and
+// the decoder's threads; the rest is carried for the link protocol.
 class VideoRenderOptions {
 public:
     bool operator==(const VideoRenderOptions&) const = default;
@@ -61,6 +61,10 @@ public:
     bool GetUseProxies() const { return mUseProxies; }
     void SetUseProxies(bool inUse) { mUseProxies = inUse; }
 
+    // The most threads that one decoder may take, or 0 for as many as are worthwhile. Each holds pictures of its own.
+    int32_t GetMostDecoderThreads() const { return mMostDecoderThreads; }
+    void SetMostDecoderThreads(int32_t inCount) { mMostDecoderThreads = inCount; }
+
 private:
     std::vector<tovikmediatypes::PixelFormat> mPixelFormats;
     tovikcore::Rect mBounds;
@@ -76,6 +80,7 @@ private:
     tovikmediatypes::ColorSpace mColorSpace = tovikmediatypes::GetDefaultColorSpace();
     int32_t mCaptionStreamFormat = 0;
     bool mUseProxies = false;
+    int32_t mMostDecoderThreads = 0;
 };
 
 } // namespace vantrel

@@ -16,10 +16,11 @@ constexpr int kMaxFailuresInARow = 4 * kMaxThreads;
 // With less to do than this, a thread costs more to wake than it saves.
 constexpr int64_t kPixelsPerThread = 1 << 16;
 
-int CountThreads(const AVCodecParameters& inParameters)
+int CountThreads(const AVCodecParameters& inParameters, int inMostThreads)
 {
     const int64_t worthwhile = 2 + int64_t{inParameters.width} * inParameters.height / kPixelsPerThread;
-    return static_cast<int>(std::min<int64_t>({worthwhile, tovikcore::CPUCount(), kMaxThreads}));
+    const int64_t most = inMostThreads > 0 ? std::min(inMostThreads, kMaxThreads) : kMaxThreads;
+    return static_cast<int>(std::min<int64_t>({worthwhile, tovikcore::CPUCount(), most}));
 }
 
 } // namespace
@@ -37,7 +38,7 @@ const AVCodec* Decoder::FindCodec(const AVStream& inStream)
 }
 
 Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase,
-                 Threading inThreading)
+                 Threading inThreading, int inMostThreads)
 {
     if (!inCodec)
         throw LinkError(tovikcore::Concat("There is no decoder for ", avcodec_get_name(inParameters.codec_id), "."));
@@ -45,7 +46,7 @@ Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, 
     mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(inCodec)));
     ffmpeg::Check(avcodec_parameters_to_context(mContext.get(), &inParameters), "The decoder cannot be set up");
     mContext->pkt_timebase = inTimeBase;
-    mContext->thread_count = inThreading == Threading::kNone ? 1 : CountThreads(inParameters);
+    mContext->thread_count = inThreading == Threading::kNone ? 1 : CountThreads(inParameters, inMostThreads);
     mContext->thread_type =
         inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     ffmpeg::Check(avcodec_open2(mContext.get(), inCodec, nullptr), "The decoder cannot be opened");

@@ -25,7 +25,7 @@ private:
 
     struct Pipeline {
         Pipeline(const MediaFile& inMedia, const VideoRenderOptions& inOptions)
-            : converter(*inMedia.video, inOptions), reader(inMedia)
+            : converter(*inMedia.video, inOptions), reader(inMedia, inOptions.GetMostDecoderThreads())
         {}
 
         DecoderMemoryReturn memoryReturn;

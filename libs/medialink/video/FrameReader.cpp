@@ -37,9 +37,10 @@ bool CanSkipUnreferenced(const VideoTrack& inTrack)
 
 } // namespace
 
-FrameReader::FrameReader(const MediaFile& inMedia)
+FrameReader::FrameReader(const MediaFile& inMedia, int inMostThreads)
     : mTrack(*inMedia.video), mPackets(inMedia),
-      mDecoder(mTrack.codec, *mTrack.parameters, mTrack.timeBase, Decoder::Threading::kAcrossFrames), mClock(mTrack)
+      mDecoder(mTrack.codec, *mTrack.parameters, mTrack.timeBase, Decoder::Threading::kAcrossFrames, inMostThreads),
+      mClock(mTrack)
 {}
 
 const FrameReader::TimedFrame* FrameReader::GetFrame(Ticks inTime, const std::atomic<bool>& inCancelled)

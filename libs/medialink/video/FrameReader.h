@@ -18,7 +18,8 @@ public:
         ffmpeg::Frame frame;
     };
 
-    explicit FrameReader(const MediaFile& inMedia);
+    // inMostThreads caps the decoder's threads where it is positive.
+    explicit FrameReader(const MediaFile& inMedia, int inMostThreads = 0);
 
     // Valid until the next call; null when cancelled. Raises LinkError when the file gives no frame at all.
     const TimedFrame* GetFrame(tovikmediatypes::Ticks inTime, const std::atomic<bool>& inCancelled);

@@ -13,6 +13,14 @@ using tovikcore::Guid;
 using tovikmediatypes::RatioTime;
 using VideoRendererRef = std::shared_ptr<vantrel::VideoRenderer>;
 
+namespace {
+
+// An export's decoders need give only the frames a second that its encoder takes, a fraction of what they can at full
+// tilt, while the encoder needs the processors and the memory more: each thread holds some 10 MB of pictures at 1080p.
+constexpr int32_t kMostExportDecoderThreads = 4;
+
+} // namespace
+
 class ClipVideoRenderer::Still final : public Media {
 public:
     explicit Still(std::shared_ptr<NXStillFrame> inFrame) : mFrame(std::move(inFrame)) {}
@@ -74,8 +82,8 @@ void ClipVideoRenderer::ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone)
 
     const NXRect view{0, 0, ioClip.GetWidth(), ioClip.GetHeight()};
     const auto forPlayback = ioClip.CreatePlayerVideoRenderOptions({view, sequence->PlayerUsesSoftwareDevice()}).native;
-    const auto forExport =
-        ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
+    auto forExport = ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
+    forExport.SetMostDecoderThreads(kMostExportDecoderThreads);
 
     const auto finish = [inDone](const VideoRendererRef& inPlayback, vantrel::ConnectionStatus,
                                  const VideoRendererRef& inExport) {
