@@ -65,9 +65,6 @@ Notice ComposeDocumentFrame(Engine& ioEngine, const std::string& inFile, const T
 void RunFrame(const FrameArguments& inArguments)
 {
     constexpr int64_t kMicroseconds = 1'000'000;
-    // The range check lets NaN through.
-    if (!std::isfinite(inArguments.seconds))
-        throw std::runtime_error("The time must be a number of seconds.");
     const Time64 time{std::llround(inArguments.seconds * kMicroseconds), kMicroseconds};
     const bool isDocument = IsDocument(inArguments.file);
 

@@ -1,7 +1,6 @@
 // nuvexa: an example of a host. It knows the library by its public headers alone.
+#include "CommandLine.h"
 #include "Commands.h"
-
-#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <iostream>
@@ -39,7 +38,8 @@ void AddFrame(CLI::App& ioApp)
         AddCommand(ioApp, "frame", "Save one frame of a media file or a sequence document", RunFrame);
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--at", arguments.seconds, "The frame's time in seconds")
-        ->check(CLI::Range(0.0, kLongestSeconds));
+        ->type_name("SECONDS")
+        ->check(Seconds(kLongestSeconds));
     options.add_option("-o,--output", arguments.output, "The PNG file to write")->required();
 }
 
@@ -49,7 +49,7 @@ void AddPlay(CLI::App& ioApp)
     options.footer("Space pauses, left and right step one frame, up and down seek five seconds, and q quits.");
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--device", arguments.device, "What draws the pictures")
-        ->check(CLI::IsMember({"opengl", "d3d11", "d2d"}))
+        ->check(OneOf({"opengl", "d3d11", "d2d"}))
         ->capture_default_str();
     options.add_flag("--loop", arguments.loop, "Start again at the end");
 }
@@ -60,7 +60,7 @@ void AddTransitions(CLI::App& ioApp)
         AddCommand(ioApp, "transitions", "List the good moments for a cut in a piece of music", RunTransitions);
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--pace", arguments.pace, "How often to cut")
-        ->check(CLI::IsMember({"slow", "medium", "fast", "veryFast", "veryVeryFast"}))
+        ->check(OneOf({"slow", "medium", "fast", "veryFast", "veryVeryFast"}))
         ->capture_default_str();
 }
 
@@ -81,7 +81,7 @@ void AddReport(CLI::App& ioApp)
     auto [options, arguments] =
         AddCommand(ioApp, "report", "Describe this machine's sound and graphics as XML", RunReport);
     options.add_option("--device", arguments.device, "Which graphics interface to describe")
-        ->check(CLI::IsMember({"opengl", "d3d11"}))
+        ->check(OneOf({"opengl", "d3d11"}))
         ->capture_default_str();
 }
 
@@ -104,8 +104,11 @@ int main(int inCount, char** inWords)
     try {
         app.parse(inCount, inWords);
         return EXIT_SUCCESS;
+    } catch (const CLI::Success& help) {
+        return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+        std::cerr << "nuvexa: " << DescribeParseError(app, error) << '\n';
+        return EXIT_FAILURE;
     } catch (const std::exception& error) {
         std::cerr << "nuvexa: " << error.what() << '\n';
         return EXIT_FAILURE;
