@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "ExportFormat.h"
+#include "OutputPath.h"
 #include "RenderSession.h"
 
 #include <strings.h>
@@ -94,6 +95,7 @@ void RunExport(const ExportArguments& inArguments)
 {
     if (std::error_code error; fs::equivalent(inArguments.input, inArguments.output, error))
         throw std::runtime_error("The output would replace the input.");
+    CheckOutputPath(inArguments.output);
 
     Engine engine(Engine::DescribeExportingHost());
     const ExportFormat format = ChooseFormat(LoadExportFormats(engine), inArguments.output);

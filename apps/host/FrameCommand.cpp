@@ -1,9 +1,9 @@
 #include "Clip.h"
 #include "Commands.h"
 #include "Engine.h"
+#include "OutputPath.h"
+#include "PictureFile.h"
 #include "RenderSession.h"
-
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,18 +12,6 @@
 
 namespace nuvexahost {
 namespace {
-
-void WritePNG(const std::string& inPath, const NXClipFrameData& inFrame, const std::string& inPixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(inFrame.width);
-    image.height = static_cast<png_uint_32>(inFrame.height);
-    image.format = PNG_FORMAT_BGRA;
-    const png_int_32 stride = inFrame.bottomUp ? -inFrame.rowBytes : inFrame.rowBytes;
-    if (!png_image_write_to_file(&image, inPath.c_str(), false, inPixels.data(), stride, nullptr))
-        throw std::runtime_error("Cannot write " + inPath + ": " + image.message + ".");
-}
 
 // The engine would answer with the last frame. A still has no duration and shows at any time.
 void RequireTimeWithin(const std::string& inFile, const NXSourceInfo& inInfo, const Time64& inTime)
@@ -66,6 +54,8 @@ void RunFrame(const FrameArguments& inArguments)
 {
     constexpr int64_t kMicroseconds = 1'000'000;
     const Time64 time{std::llround(inArguments.seconds * kMicroseconds), kMicroseconds};
+    CheckOutputPath(inArguments.output);
+    const PictureFormat format = ChoosePictureFormat(inArguments.output);
     const bool isDocument = IsDocument(inArguments.file);
 
     Engine engine;
@@ -78,7 +68,7 @@ void RunFrame(const FrameArguments& inArguments)
 
     NXClipFrameData frame;
     std::memcpy(&frame, answer.payload.data(), sizeof(frame));
-    WritePNG(inArguments.output, frame, answer.pixels);
+    WritePicture(inArguments.output, format, frame, answer.pixels);
 }
 
 } // namespace nuvexahost

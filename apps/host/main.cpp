@@ -40,7 +40,8 @@ void AddFrame(CLI::App& ioApp)
     options.add_option("--at", arguments.seconds, "The frame's time in seconds")
         ->type_name("SECONDS")
         ->check(Seconds(kLongestSeconds));
-    options.add_option("-o,--output", arguments.output, "The PNG file to write")->required();
+    options.add_option("-o,--output", arguments.output, "The PNG or JPEG file to write, as its extension says")
+        ->required();
 }
 
 void AddPlay(CLI::App& ioApp)

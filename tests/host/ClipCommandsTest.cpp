@@ -1,5 +1,6 @@
 #include "tests/clip/ClipMedia.h"
 #include "tests/host/RunHost.h"
+#include "tests/support/Exporting.h"
 #include "tests/support/Music.h"
 #include "tests/support/WaveFile.h"
 
@@ -7,6 +8,20 @@
 
 namespace nuvexatest {
 namespace {
+
+// Over the colours of every pixel.
+double MeanDifference(const Picture& inActual, const Picture& inExpected)
+{
+    double sum = 0;
+    for (int y = 0; y < inExpected.height; ++y) {
+        for (int x = 0; x < inExpected.width; ++x) {
+            const RGB actual = inActual.At(x, y), expected = inExpected.At(x, y);
+            sum += std::abs(actual.red - expected.red) + std::abs(actual.green - expected.green) +
+                   std::abs(actual.blue - expected.blue);
+        }
+    }
+    return sum / (3.0 * inExpected.width * inExpected.height);
+}
 
 TEST(Host, DescribesAFile)
 {
@@ -25,6 +40,15 @@ TEST(Host, SavesTheFrameAskedFor)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(ReadPictureNumber(DecodeWithFFmpeg(folder / "frame.png", 192, 96)), 29);
+
+    // The name chooses the format.
+    EXPECT_EQ(RunHost("frame " + Quote(video) + " --at 1.16 -o " + Quote(folder / "frame.JPG")).exitCode, 0);
+    EXPECT_EQ(ProbeStream(folder / "frame.JPG", "v", "codec_name,width,height"), "mjpeg,192,96");
+    const Picture jpeg = DecodePictures(folder / "frame.JPG").at(0), png = DecodePictures(folder / "frame.png").at(0);
+    // Edges ring a little; colours that are read with the wrong matrix would be 8 away on average.
+    EXPECT_TRUE(IsNear(jpeg, png, 24));
+    EXPECT_LT(MeanDifference(jpeg, png), 1.5);
+    EXPECT_EQ(ReadPictureNumber(jpeg), 29);
 }
 
 TEST(Host, ListsTransitions)
@@ -41,17 +65,30 @@ TEST(Host, FailsWithOneSentence)
     const TemporaryFolder folder;
     WriteFile(folder / "text.mp4", "This is no movie.");
     WriteFile(folder / "film.json", "{}");
-    const std::string frame = "frame " + Quote(MakeMovie()) + " -o " + Quote(folder / "frame.png");
-    for (const std::string& arguments :
-         {std::string("info /no/such.json"), "info " + Quote(folder / "text.mp4"), "info " + Quote(folder.GetPath()),
-          "frame " + Quote(MakeSound()) + " -o " + Quote(folder / "frame.png"),
-          "frame " + Quote(MakeMovie()) + " -o /no/such/frame.png", frame + " --at nan", frame + " --at 1000",
-          "transitions " + Quote(folder / "film.json")}) {
+    const std::string movie = Quote(MakeMovie()), sound = Quote(MakeSound());
+    const std::string frame = "frame " + movie + " -o " + Quote(folder / "frame.png");
+    const std::pair<std::string, std::string> cases[] = {
+        {"info /no/such.json", "There is no file named /no/such.json."},
+        {"info " + Quote(folder / "text.mp4"), "Cannot open " + (folder / "text.mp4").string()},
+        {"info " + Quote(folder.GetPath()), folder.GetPath().string() + " is not a file."},
+        {"frame " + sound + " -o " + Quote(folder / "frame.png"), " has no picture."},
+        {"frame " + movie + " -o /no/such/frame.png", "Cannot write /no/such/frame.png: there is no folder /no/such."},
+        {"frame " + movie + " -o " + Quote(folder.GetPath()),
+         folder.GetPath().string() + " is a folder; give -o the name of a file in it."},
+        {"frame " + movie + " -o " + Quote(folder / "frame.gif"),
+         "A frame is written as PNG or JPEG, so the name must end in .png, .jpg or .jpeg."},
+        {frame + " --at nan", "--at needs a number of seconds"},
+        {frame + " --at 1000", " lasts only 2.000 s."},
+        {"transitions " + Quote(folder / "film.json"), " is a sequence document, and this needs a media file."},
+    };
+    for (const auto& [arguments, reason] : cases) {
         const CommandResult result = RunHost(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments;
         EXPECT_THAT(result.output, testing::MatchesRegex("nuvexa: [^\n]+\\.\n")) << arguments;
+        EXPECT_THAT(result.output, testing::HasSubstr(reason)) << arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "frame.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "frame.gif"));
 }
 
 } // namespace

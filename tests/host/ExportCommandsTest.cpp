@@ -39,14 +39,16 @@ TEST(Host, SaysWhyAnExportFails)
     const std::pair<std::string, const char*> cases[] = {
         {input + " -o " + input, "would replace the input"},
         {input + " -o film.gif", "No format is written as film.gif"},
-        {input + " -o /no/such/film.mp4", "Cannot write /no/such/film.mp4."},
+        {input + " -o /no/such/film.mp4", "Cannot write /no/such/film.mp4: there is no folder /no/such."},
+        {input + " -o " + Quote(folder.GetPath()), " is a folder; give -o the name of a file in it."},
         {input + " --preset Best -o " + output, "H.264 has no preset named Best."},
         {Quote(folder / "fade-with-music.json") + " -o " + output, "or a file that it names."},
     };
     for (const auto& [arguments, reason] : cases) {
         const CommandResult result = RunHost("export " + arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments;
-        EXPECT_THAT(result.output, testing::HasSubstr(reason));
+        EXPECT_THAT(result.output, testing::MatchesRegex("nuvexa: [^\n]+\\.\n")) << arguments;
+        EXPECT_THAT(result.output, testing::HasSubstr(reason)) << arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "film.mp4"));
 }
