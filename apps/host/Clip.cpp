@@ -1,5 +1,6 @@
 #include "Clip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,14 @@ std::string DescribeFailure(const std::string& inPath, const Notice& inNotice)
 
 bool IsDocument(const std::string& inPath)
 {
-    return inPath.ends_with(".json") || inPath.ends_with(".quor");
+    return std::ranges::any_of(kDocumentExtensions, [&](std::string_view inExtension) {
+        return inPath.ends_with("." + std::string(inExtension));
+    });
+}
+
+bool IsStill(const NXSourceInfo& inInfo)
+{
+    return inInfo.hasVideo && !inInfo.hasAudio && NXSeconds(inInfo.duration) == 0;
 }
 
 Clip::Clip(const std::string& inPath, Use inUse)

@@ -1,3 +1,4 @@
+#include "Clip.h"
 #include "Commands.h"
 #include "ExportFormat.h"
 #include "OutputPath.h"
@@ -114,6 +115,10 @@ void RunExport(const ExportArguments& inArguments)
         throw std::runtime_error(format.name + " has no preset named " + inArguments.preset + ".");
 
     const Clip source(inArguments.input);
+    if (!IsDocument(inArguments.input) && IsStill(source.GetSourceInfo()))
+        throw std::runtime_error(inArguments.input +
+                                 " is a still image, and stills export only through a sequence document; see "
+                                 "docs/sequence-documents.md.");
     const NXStatusEnum status = RunToEnd(engine, RenderSession(engine, source, params));
     if (status == kNXCancelled)
         throw std::runtime_error("The export was cancelled.");

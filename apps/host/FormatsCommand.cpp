@@ -1,11 +1,32 @@
+#include "Clip.h"
 #include "Commands.h"
 #include "ExportFormat.h"
 
-#include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace nuvexahost {
+namespace {
+
+// The engine's list closes with "CSV;", which names no kind of file.
+std::string ListMediaExtensions(const std::string& inList)
+{
+    std::vector<std::string> extensions;
+    std::istringstream pieces(inList);
+    for (std::string piece; std::getline(pieces, piece, ';');)
+        extensions.push_back(piece);
+    if (!extensions.empty() && extensions.back() == "CSV")
+        extensions.pop_back();
+
+    std::string listed;
+    for (const std::string& extension : extensions)
+        listed += (listed.empty() ? "" : " ") + extension;
+    return listed;
+}
+
+} // namespace
 
 void RunFormats(const FormatsArguments&)
 {
@@ -14,9 +35,11 @@ void RunFormats(const FormatsArguments&)
     const Notice answer = engine.TakeNotice();
     if (answer.result.status != kNXSupportedFormats)
         throw std::runtime_error("The engine cannot tell which files it opens.");
-    std::string extensions = answer.payload;
-    std::ranges::replace(extensions, ';', ' ');
-    std::cout << "opens: " << extensions.substr(0, extensions.size() - 1) << '\n';
+    std::cout << "opens media: " << ListMediaExtensions(answer.payload) << '\n';
+    std::cout << "opens sequence documents:";
+    for (const std::string_view extension : kDocumentExtensions)
+        std::cout << ' ' << extension;
+    std::cout << '\n';
 
     for (const ExportFormat& format : LoadExportFormats(engine)) {
         std::cout << "exports: " << format.name << " (." << format.extension << "), presets:";

@@ -9,7 +9,7 @@ typedef enum NXStatusEnum NX_32_BITS {
     kNXCancelled = 2,        // Given by a host that publishes a frame that it did not render.
     kNXStatusText = 3,       // payload: a line of UTF-8 for the host's log.
     kNXOffline = 4,          // A server or a source cannot be reached, or an open timed out.
-    kNXSupportedFormats = 5, // payload: UTF-8 file extensions, each followed by ';'.
+    kNXSupportedFormats = 5, // payload: UTF-8 file extensions, each followed by ';', and then "CSV;".
     kNXPlayStart = 6,        // This and the next four carry the position in `time`.
     kNXNextFrame = 7,
     kNXPlayStop = 8,

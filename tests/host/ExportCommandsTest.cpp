@@ -9,10 +9,18 @@ namespace {
 
 TEST(Host, ListsFormats)
 {
-    EXPECT_THAT(RunHost("formats").output,
-                testing::MatchesRegex("opens: .* mp4 .*\n"
-                                      "exports: H.264 \\(.mp4\\), presets: Draft High Standard\n"
-                                      "exports: Lossless \\(.mkv\\), presets: Standard\n"));
+    const std::string output = RunHost("formats").output;
+    EXPECT_THAT(output, testing::MatchesRegex("opens media: aac .* mp4 .* webp\n"
+                                              "opens sequence documents: json quor\n"
+                                              "exports: H.264 \\(.mp4\\), presets: Draft High Standard\n"
+                                              "exports: Lossless \\(.mkv\\), presets: Standard\n"));
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("CSV")));
+
+    // Both kinds of document open.
+    const SampleFolder folder;
+    std::filesystem::copy_file(folder / "single-clip.json", folder / "single-clip.quor");
+    for (const char* document : {"single-clip.json", "single-clip.quor"})
+        EXPECT_EQ(RunHost("info " + Quote(folder / document)).exitCode, 0) << document;
 }
 
 TEST(Host, ExportsADocumentAndSavesItsFrames)
@@ -41,6 +49,9 @@ TEST(Host, SaysWhyAnExportFails)
         {input + " -o film.gif", "No format is written as film.gif"},
         {input + " -o /no/such/film.mp4", "Cannot write /no/such/film.mp4: there is no folder /no/such."},
         {input + " -o " + Quote(folder.GetPath()), " is a folder; give -o the name of a file in it."},
+        {Quote(folder / "still.png") + " -o " + output,
+         "still.png is a still image, and stills export only through a sequence document; see "
+         "docs/sequence-documents.md."},
         {input + " --preset Best -o " + output, "H.264 has no preset named Best."},
         {Quote(folder / "fade-with-music.json") + " -o " + output, "or a file that it names."},
     };
