@@ -32,6 +32,17 @@ public:
     NXHandle GetHandle() const { return mHandle.get(); }
     bool HasFailed() const { return mFailed; }
 
+    // Whether it stopped by itself at the end and is still there, where the engine counts it as stopped but not paused.
+    // A stop is told late, maybe after a key has moved the player, so it counts only where the player still is; one at
+    // the start is a pause before the first frame.
+    bool HasEnded() const
+    {
+        constexpr double kSameTime = 1e-6;
+        const double stoppedAt = mStoppedAt;
+        return stoppedAt > 0 && NXIsStopped(GetHandle()) && !NXIsPaused(GetHandle()) &&
+               std::abs(NXSeconds(GetPosition()) - stoppedAt) < kSameTime;
+    }
+
     Time64 GetPosition() const
     {
         NXFramePosition current{};
@@ -50,9 +61,11 @@ public:
 private:
     static void OnNotice(_NXResult* inResult, NXStatusEnum inStatus)
     {
+        auto& player = *static_cast<Player*>(inResult->refcon);
+        if (inStatus == kNXPlayStop)
+            player.mStoppedAt = NXSeconds(inResult->time);
         if (inStatus != kNXPlaybackError && inStatus != kNXOffline)
             return;
-        auto& player = *static_cast<Player*>(inResult->refcon);
         player.mFailed = true;
         // A source that goes offline during the binding is reported here, and the binding never ends.
         inResult->refcon = &player.mInbox;
@@ -61,6 +74,7 @@ private:
 
     Inbox mInbox;
     std::atomic<bool> mFailed = false;
+    std::atomic<double> mStoppedAt = 0;
     std::unique_ptr<const BindingHeader, decltype(&NXFreePlayer)> mHandle{nullptr, NXFreePlayer};
 };
 
@@ -120,6 +134,8 @@ void RunPlay(const PlayArguments& inArguments)
             throw std::runtime_error("Cannot decode " + inArguments.file + " any further.");
         if (key)
             Obey(*key, player, step, inArguments.loop);
+        else if (!inArguments.loop && player.HasEnded())
+            return;
         window.SetTitle(name + "  " + FormatTime(player.GetPosition()) + " / " + FormatTime(info.duration) +
                         (NXIsStopped(player.GetHandle()) ? "  paused" : ""));
     }

@@ -47,12 +47,14 @@ void AddFrame(CLI::App& ioApp)
 void AddPlay(CLI::App& ioApp)
 {
     auto [options, arguments] = AddCommand(ioApp, "play", "Play a media file or a sequence document", RunPlay);
-    options.footer("Space pauses, left and right step one frame, up and down seek five seconds, and q quits.");
+    options.footer("Keys: space pauses and plays on; left and right pause and step one frame back or on; down and up "
+                   "seek five seconds back or on; q, or closing the window, quits. Without --loop, playing ends at the "
+                   "end of the media.");
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--device", arguments.device, "What draws the pictures")
         ->check(OneOf({"opengl", "d3d11", "d2d"}))
         ->capture_default_str();
-    options.add_flag("--loop", arguments.loop, "Start again at the end");
+    options.add_flag("--loop", arguments.loop, "Start again at the end, and go on until q");
 }
 
 void AddTransitions(CLI::App& ioApp)

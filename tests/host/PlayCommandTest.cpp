@@ -71,27 +71,48 @@ private:
     xcb_window_t mWindow = 0;
 };
 
-TEST(PlayCommand, PlaysShowsThePositionAndObeysTheKeys)
+std::string PlayCommand(const Path& inFile, const std::string& inOptions = "")
+{
+    return "SDL_AUDIODRIVER=none timeout 100 " + Quote(BuildFolder() / "bin/nuvexa") + " play " + Quote(inFile) + " " +
+           inOptions + " 2>&1";
+}
+
+TEST(PlayCommand, PlaysShowsThePositionObeysTheKeysAndEndsWithTheMedia)
 {
     const Path clip = MakeMedia("keys.mp4", "-f lavfi -i " + Quote(NumberedPictures(150, "25")));
-    const std::string command =
-        "SDL_AUDIODRIVER=none timeout 100 " + Quote(BuildFolder() / "bin/nuvexa") + " play " + Quote(clip) + " 2>&1";
-    auto run = std::async(std::launch::async, RunCommand, command);
+    auto run = std::async(std::launch::async, RunCommand, PlayCommand(clip));
 
     User user;
     ASSERT_TRUE(user.AwaitTitle("keys.mp4", "/ 0:06.00"));
     user.Type({XK_space, XK_Down, XK_Down, XK_Right, XK_Right, XK_Right, XK_Left, XK_Up});
     ASSERT_TRUE(user.AwaitTitle("keys.mp4  0:05.08", "paused"));
-    user.Type({XK_space});
+    // Paused at the end, it waits.
+    user.Type({XK_Up});
     ASSERT_TRUE(user.AwaitTitle("keys.mp4  0:05.96", "paused"));
-    user.Type({XK_q});
+    user.Type({XK_Left});
+    ASSERT_TRUE(user.AwaitTitle("keys.mp4  0:05.92", "paused"));
+    user.Type({XK_space});
     const CommandResult result = run.get();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "");
 
-    const CommandResult blind = RunCommand("DISPLAY= " + command);
+    const CommandResult blind = RunCommand("DISPLAY= " + PlayCommand(clip));
     EXPECT_EQ(blind.exitCode, 1);
     EXPECT_EQ(blind.output, "nuvexa: There is no display to play on.\n");
+}
+
+TEST(PlayCommand, EndsWithTheSoundAndLoopsUntilQuit)
+{
+    EXPECT_EQ(RunCommand(PlayCommand(MakeMedia("beep.wav", "-f lavfi -i sine=d=0.5"))).exitCode, 0);
+
+    const Path clip = MakeMedia("loop.mp4", "-f lavfi -i " + Quote(NumberedPictures(50, "25")));
+    auto run = std::async(std::launch::async, RunCommand, PlayCommand(clip, "--loop"));
+    User user;
+    ASSERT_TRUE(user.AwaitTitle("loop.mp4  0:01.", "/ 0:02.00"));
+    // Only a loop comes back to the start by itself.
+    ASSERT_TRUE(user.AwaitTitle("loop.mp4  0:00.", "/ 0:02.00"));
+    user.Type({XK_q});
+    EXPECT_EQ(run.get().exitCode, 0);
 }
 
 } // namespace
