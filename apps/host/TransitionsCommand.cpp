@@ -22,6 +22,9 @@ void RunTransitions(const TransitionsArguments& inArguments)
     if (answer.result.status != kNXTransitionPoints)
         throw std::runtime_error("No beat was found in " + inArguments.file + ".");
 
+    std::printf("Moments for a cut in %s, in seconds from its start, one a line; the last is its end, to within half a "
+                "beat:\n",
+                inArguments.file.c_str());
     for (size_t offset = 0; offset < answer.payload.size(); offset += sizeof(TransitionRecord)) {
         TransitionRecord record;
         std::memcpy(&record, answer.payload.data() + offset, sizeof(record));

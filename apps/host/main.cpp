@@ -61,6 +61,8 @@ void AddTransitions(CLI::App& ioApp)
 {
     auto [options, arguments] =
         AddCommand(ioApp, "transitions", "List the good moments for a cut in a piece of music", RunTransitions);
+    options.footer("After a line that says so, one time a line, in seconds from the start of the music. The last is "
+                   "where the music ends, or a moment within half a beat before that end.");
     options.add_option("FILE", arguments.file)->required();
     options.add_option("--pace", arguments.pace, "How often to cut")
         ->check(OneOf({"slow", "medium", "fast", "veryFast", "veryVeryFast"}))

@@ -55,9 +55,15 @@ TEST(Host, ListsTransitions)
 {
     const TemporaryFolder folder;
     WriteWaveFile(folder / "music.wav", Music().Render(), Music().sampleRate);
-    const std::string lines = RunHost("transitions --pace fast " + Quote(folder / "music.wav")).output;
+    const std::string output = RunHost("transitions --pace fast " + Quote(folder / "music.wav")).output;
+    const std::string heading =
+        "Moments for a cut in " + (folder / "music.wav").string() +
+        ", in seconds from its start, one a line; the last is its end, to within half a beat:\n";
+    ASSERT_TRUE(output.starts_with(heading)) << output;
+    const std::string lines = output.substr(heading.size());
     EXPECT_EQ(std::ranges::count(lines, '\n'), 21);
     EXPECT_NEAR(std::stod(lines), 0.25, 0.06);
+    EXPECT_NEAR(std::stod(lines.substr(lines.rfind('\n', lines.size() - 2))), Music().seconds, Music().beatSeconds / 2);
 }
 
 TEST(Host, FailsWithOneSentence)
