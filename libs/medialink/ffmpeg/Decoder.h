@@ -18,8 +18,8 @@ public:
 
     // Raises LinkError, also for a null codec. inMostThreads, where it is positive, caps the threads that inThreading
     // would take.
-    Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase,
-            Threading inThreading, int inMostThreads = 0);
+    Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase, Threading inThreading,
+            int inMostThreads = 0);
 
     // Call it only after Receive has answered null. A null packet ends the stream and brings out the last frames.
     void Send(const AVPacket* inPacket);

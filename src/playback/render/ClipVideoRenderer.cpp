@@ -82,7 +82,8 @@ void ClipVideoRenderer::ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone)
 
     const NXRect view{0, 0, ioClip.GetWidth(), ioClip.GetHeight()};
     const auto forPlayback = ioClip.CreatePlayerVideoRenderOptions({view, sequence->PlayerUsesSoftwareDevice()}).native;
-    auto forExport = ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
+    auto forExport =
+        ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
     forExport.SetMostDecoderThreads(kMostExportDecoderThreads);
 
     const auto finish = [inDone](const VideoRendererRef& inPlayback, vantrel::ConnectionStatus,
