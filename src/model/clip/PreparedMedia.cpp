@@ -20,20 +20,32 @@ NXPreparedMediaRegistry& NXPreparedMediaRegistry::Instance()
 void NXPreparedMediaRegistry::AddPendingClip(std::shared_ptr<NXClip> inClip)
 {
     const std::lock_guard lock(mMutex);
-    mPending.try_emplace(inClip.get(), inClip);
+    {
+        const std::lock_guard pendingLock(mPendingMutex);
+        mPending.try_emplace(inClip.get(), inClip);
+    }
+    PerfTimer stopwatch;
+    stopwatch.Start();
+    mStopwatches.insert_or_assign(inClip.get(), stopwatch);
 }
 
 void NXPreparedMediaRegistry::RemovePendingClip(const NXClip& inClip)
 {
     std::unique_lock lock(mMutex);
+    std::unique_lock pendingLock(mPendingMutex);
     const auto removed = mPending.extract(&inClip);
+    pendingLock.unlock();
+    mStopwatches.erase(&inClip);
     lock.unlock();
 }
 
 void NXPreparedMediaRegistry::Clear()
 {
     std::unique_lock lock(mMutex);
+    std::unique_lock pendingLock(mPendingMutex);
     const auto removed = std::exchange(mPending, {});
+    pendingLock.unlock();
+    mStopwatches.clear();
     lock.unlock();
 }
 

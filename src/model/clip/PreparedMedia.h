@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PerfTimer.h"
 #include "libs/core/Guid.h"
 
 #include <nuvexaif/Frames.h>
@@ -21,21 +22,25 @@ struct PrepareMediaAsyncInfo {
     tovikcore::Guid ownerId;
 };
 
-// Keeps a clip alive from the moment its handle goes to the host until the host has answered on it.
+// Keeps a clip alive from the moment its handle goes to the host until the host has answered on it, and times the
+// wait. mMutex is taken before mPendingMutex, never the other way round.
 class NXPreparedMediaRegistry {
 public:
     static NXPreparedMediaRegistry& Instance();
 
+    // A second request of the same clip starts its stopwatch again.
     void AddPendingClip(std::shared_ptr<NXClip> inClip);
 
-    // May destroy the clip.
+    // May destroy the clip, after both locks are released.
     void RemovePendingClip(const NXClip& inClip);
 
     void Clear();
 
 private:
     std::mutex mMutex;
+    std::mutex mPendingMutex;
     std::map<const NXClip*, std::shared_ptr<NXClip>> mPending;
+    std::map<const NXClip*, PerfTimer> mStopwatches;
 };
 
 // Sends kNXPrepareMedia to the host, on this thread.
