@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -17,11 +18,23 @@ public:
     ErrorManager& operator=(const ErrorManager&) = delete;
     virtual ~ErrorManager() = default;
 
+    // An application's manager may answer true; nothing in the libraries asks.
+    virtual bool AlwaysFalse() const { return false; }
+
+    // Nested: errors are to be shown lazily from the first increment until the matching last decrement. The libraries
+    // show no error themselves; the count is kept for whoever does.
+    virtual void IncrementLazilyDisplayErrors() const { ++mLazyDisplayDepth; }
+    virtual void DecrementLazilyDisplayErrors() const { --mLazyDisplayDepth; }
+    bool IsDisplayingErrorsLazily() const { return mLazyDisplayDepth > 0; }
+
     // Answers what the function does, or kFailed when it throws.
     virtual int RunAndRecordErrors(const std::function<int()>& inFunction) const;
 
     // inKey is a key text, "@@@/Name=The text to show".
     [[noreturn]] virtual void ThrowLocalizedError(ErrorKind inKind, const char* inKey, bool inSilent) const;
+
+private:
+    mutable std::atomic<int> mLazyDisplayDepth = 0;
 };
 
 // Never null.

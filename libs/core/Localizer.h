@@ -15,6 +15,8 @@ public:
     virtual ~Localizer() = default;
 
     virtual std::u16string Localize(std::string_view inKey) const = 0;
+    // Nothing in the libraries calls it.
+    virtual void NoOp() const = 0;
 
     // Does nothing when there is one already.
     static void Set(const std::shared_ptr<const Localizer>& inLocalizer);

@@ -11,6 +11,7 @@ namespace NuvexaIF {
 class NuvexaLocalizer final : public tovikcore::config::Localizer {
 public:
     std::u16string Localize(std::string_view inKey) const override;
+    void NoOp() const override {}
 };
 
 // Makes the engine's localizer the process's, unless it has one.

@@ -11,6 +11,8 @@ namespace NuvexaIF {
 // Installed for exactly the engine's life.
 class NuvexaErrorManager final : public tovikcore::config::ErrorManager {
 public:
+    bool AlwaysFalse() const override { return false; }
+
     [[noreturn]] void ThrowLocalizedError(tovikcore::config::ErrorKind inKind, const char* inKey,
                                           bool inSilent) const override
     {

@@ -26,6 +26,7 @@ TEST(Localizer, AKeyResolvesToItsDefaultText)
 
 TEST(ErrorManager, IsTheEnginesForExactlyItsLife)
 {
+    using tovikcore::config::ErrorManager;
     using tovikcore::config::ThrowError;
     NuvexaIF::Create({}, {});
     try {
@@ -45,6 +46,15 @@ TEST(ErrorManager, IsTheEnginesForExactlyItsLife)
     }
     EXPECT_EQ(manager->RunAndRecordErrors([] { return 7; }), 7);
     EXPECT_EQ(manager->RunAndRecordErrors([]() -> int { throw 7; }), 1);
+    EXPECT_FALSE(manager->AlwaysFalse());
+
+    std::string lazily;
+    for (const auto step : {&ErrorManager::IncrementLazilyDisplayErrors, &ErrorManager::IncrementLazilyDisplayErrors,
+                            &ErrorManager::DecrementLazilyDisplayErrors, &ErrorManager::DecrementLazilyDisplayErrors}) {
+        (manager.get()->*step)();
+        lazily += manager->IsDisplayingErrorsLazily() ? '1' : '0';
+    }
+    EXPECT_EQ(lazily, "1110") << "errors are shown lazily until the outermost request ends";
 
     NuvexaIF::Destroy();
     EXPECT_THROW(ThrowError("@@@/X=Disk full"), std::runtime_error);
