@@ -3,18 +3,27 @@
 
 #include "apps/encoder/EncoderService.h"
 #include "libs/medialink/ffmpeg/Handles.h"
+#include "libs/medialink/protocol/EncoderArguments.h"
 #include "libs/medialink/protocol/EncoderProtocol.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <span>
 
-int main()
+int main(int argc, char** argv)
 {
     struct stat control {};
     if (::fstat(vantrel::kEncoderControlDescriptor, &control) != 0 || !S_ISSOCK(control.st_mode)) {
         std::fputs("zorb-encoder is started by libnuvexaif.so and cannot be run by hand.\n", stderr);
+        return 2;
+    }
+    // It is started headless, which it always is, and told the host's media cache folder, which an export does not
+    // need: every frame comes from the link server. Anything else on the command line is a mistake of the engine's.
+    if (!vantrel::ReadEncoderArguments(std::span<const char* const>(argv, std::max(argc, 1)).subspan(1))) {
+        std::fputs("zorb-encoder: the command line holds an argument that it does not know.\n", stderr);
         return 2;
     }
 

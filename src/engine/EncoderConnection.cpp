@@ -1,5 +1,6 @@
 #include "engine/EncoderConnection.h"
 
+#include "engine/MediaAcceleratorPath.h"
 #include "engine/Notifications.h"
 #include "engine/NuvexaIF.h"
 #include "libs/core/WeakBind.h"
@@ -8,6 +9,11 @@ namespace NuvexaIF {
 
 using vantrel::ConnectionStatus;
 using vantrel::EncoderServer;
+
+namespace {
+// The encoder never shows anything of its own: the host shows the progress of its exports.
+constexpr bool kHeadless = true;
+} // namespace
 
 EncoderConnection::EncoderConnection(std::shared_ptr<HostNotifier> inNotifier)
     : mNotifier(std::move(inNotifier)), mConnector(std::make_unique<vantrel::ZorbServer>())
@@ -37,7 +43,8 @@ void EncoderConnection::ConnectEncoderServer(const JobCallbacks& inJobCallbacks,
         const std::lock_guard lock(mMutex);
         if (mConnector)
             mConnector->RequestEncoderServer(
-                tovikcore::WeakBind(&EncoderConnection::OnEncoderServerStatus, weak_from_this(), inJobCallbacks));
+                tovikcore::WeakBind(&EncoderConnection::OnEncoderServerStatus, weak_from_this(), inJobCallbacks),
+                kHeadless, GetMediaAcceleratorPathText());
     } catch (const std::exception&) {
         mNotifier->NotifyHost(kNXStatusText, "Creating ZorbServer - Failed");
         mNotifier->NotifyHostStatus(kNXEncoderOffline);

@@ -1,3 +1,4 @@
+#include "libs/medialink/protocol/EncoderArguments.h"
 #include "libs/medialink/protocol/MediaJSON.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,26 @@ TEST(LinkRecords, LongListsKeepTheirOrderAndTheirErrors)
         EXPECT_EQ(FromJSON<std::vector<int32_t>>(array), list);
         std::any_cast<JSONArray&>(array)[count / 2] = true;
         EXPECT_THROW(FromJSON<std::vector<int32_t>>(array), std::bad_any_cast);
+    }
+}
+
+TEST(EncoderArguments, ThePathIsOneArgumentAndNothingElseIsTaken)
+{
+    const std::u16string path = u"--headless";
+    const std::vector<std::string> arguments = MakeEncoderArguments({true, path});
+    ASSERT_EQ(arguments, (std::vector<std::string>{"--headless", "--media-cache-folder=--headless"}));
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    const auto settings = ReadEncoderArguments(pointers);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->headless);
+    EXPECT_EQ(settings->mediaAcceleratorPath, path);
+    EXPECT_TRUE(MakeEncoderArguments({}).empty());
+
+    for (const char* unknown : {"--media-cache-folder", "--Headless", ""}) {
+        const char* const one[] = {unknown};
+        EXPECT_FALSE(ReadEncoderArguments(one)) << unknown;
     }
 }
 

@@ -35,7 +35,7 @@ std::string FindProgram()
     throw LinkError("The encoder program is not installed.");
 }
 
-pid_t Spawn(std::string inProgram, int inControlSocket)
+pid_t Spawn(std::string inProgram, std::vector<std::string> inArguments, int inControlSocket)
 {
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attributes;
@@ -58,16 +58,20 @@ pid_t Spawn(std::string inProgram, int inControlSocket)
     posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
 
-    char* const arguments[] = {inProgram.data(), nullptr};
+    std::vector<char*> arguments{inProgram.data()};
+    for (std::string& argument : inArguments)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
     pid_t process = -1;
-    if (const int error = posix_spawn(&process, inProgram.c_str(), &files, &attributes, arguments, environ))
+    if (const int error = posix_spawn(&process, inProgram.c_str(), &files, &attributes, arguments.data(), environ))
         throw std::system_error(error, std::generic_category(), "The encoder could not be started");
     return process;
 }
 
 } // namespace
 
-EncoderProcess::EncoderProcess(ProgressHandler inOnProgress, std::function<void()> inOnEnded)
+EncoderProcess::EncoderProcess(const EncoderSettings& inSettings, ProgressHandler inOnProgress,
+                               std::function<void()> inOnEnded)
     : mRegistrar(std::make_shared<tovikmarshal::MessageRegistrar>())
 {
     mRegistrar->RegisterNotificationHandler<tovikcore::Guid, double>(kMessageProgress, std::move(inOnProgress));
@@ -75,7 +79,7 @@ EncoderProcess::EncoderProcess(ProgressHandler inOnProgress, std::function<void(
         const std::string program = FindProgram();
         auto [ours, theirs] = toviktransport::MakeSocketPair();
         mClient.emplace(std::move(ours), mRegistrar, std::move(inOnEnded));
-        mProcess = Spawn(program, theirs.Get());
+        mProcess = Spawn(program, MakeEncoderArguments(inSettings), theirs.Get());
     } catch (const std::runtime_error& error) {
         throw LinkError(error.what());
     }

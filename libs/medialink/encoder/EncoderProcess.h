@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/marshal/RPCClient.h"
+#include "libs/medialink/protocol/EncoderArguments.h"
 
 #include <sys/types.h>
 
@@ -12,8 +13,8 @@ public:
     using ProgressHandler = std::function<void(const tovikcore::Guid& inJob, double inProgress)>;
 
     // Starts the program from the link-manager folder, or else from beside this library; never through a shell or
-    // PATH. Both handlers run on the connection's thread. Raises LinkError.
-    EncoderProcess(ProgressHandler inOnProgress, std::function<void()> inOnEnded);
+    // PATH, with inSettings on its command line. Both handlers run on the connection's thread. Raises LinkError.
+    EncoderProcess(const EncoderSettings& inSettings, ProgressHandler inOnProgress, std::function<void()> inOnEnded);
 
     // Kills the program and collects it. It keeps nothing worth an orderly end, and so cannot hold up a shutdown.
     ~EncoderProcess();

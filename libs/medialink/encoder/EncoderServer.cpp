@@ -28,7 +28,9 @@ std::optional<T> TryGetValue(const Reply& inReply)
 
 } // namespace
 
-EncoderServer::EncoderServer() : mExecutor(tovikcore::CreateAsyncThreadedExecutor("encoder client")) {}
+EncoderServer::EncoderServer(EncoderSettings inSettings)
+    : mExecutor(tovikcore::CreateAsyncThreadedExecutor("encoder client")), mSettings(std::move(inSettings))
+{}
 
 EncoderServer::~EncoderServer()
 {
@@ -99,7 +101,7 @@ EncoderProcess& EncoderServer::GetRunningProcess()
     if (mDisconnected)
         throw LinkError("The encoder is not connected.");
     if (!mProcess)
-        mProcess = std::make_unique<EncoderProcess>(Relay(&EncoderServer::OnProgress),
+        mProcess = std::make_unique<EncoderProcess>(mSettings, Relay(&EncoderServer::OnProgress),
                                                     Relay(&EncoderServer::OnProcessEnded, ++mProcessNumber));
     return *mProcess;
 }

@@ -2,6 +2,7 @@
 
 #include "libs/core/Executor.h"
 #include "libs/medialink/encoder/EncoderGroup.h"
+#include "libs/medialink/protocol/EncoderArguments.h"
 
 namespace tovikmarshal {
 struct Reply;
@@ -30,7 +31,8 @@ public:
     // The status of a job that has ended without a file. From inside the callback, QueryJobState says why.
     static constexpr int kStatusJobStopped = 9102;
 
-    EncoderServer();
+    // Every program that the server starts is told inSettings.
+    explicit EncoderServer(EncoderSettings inSettings);
     ~EncoderServer();
 
     // Starts the program and asks what it can do. Nothing else is of use before inCompletion has said kConnected.
@@ -76,6 +78,7 @@ private:
     void OnProcessEnded(int inProcessNumber);
 
     const std::shared_ptr<tovikcore::Executor> mExecutor;
+    const EncoderSettings mSettings;
     EncoderDescription mDescription;
     std::function<void(ConnectionStatus)> mOnConnected;
     JobCallbacks mCallbacks;

@@ -10,9 +10,10 @@ ZorbServer::~ZorbServer()
     }
 }
 
-void ZorbServer::RequestEncoderServer(EncoderServer::Completion inCompletion)
+void ZorbServer::RequestEncoderServer(EncoderServer::Completion inCompletion, bool inHeadless,
+                                      const std::u16string& inMediaAcceleratorPath)
 {
-    const auto server = std::make_shared<EncoderServer>();
+    const auto server = std::make_shared<EncoderServer>(EncoderSettings{inHeadless, inMediaAcceleratorPath});
     {
         const std::lock_guard lock(mMutex);
         std::erase_if(mServers, [](const auto& inEntry) { return inEntry.expired(); });

@@ -11,8 +11,9 @@ class ZorbServer {
 public:
     ~ZorbServer();
 
-    // Each call starts a program of its own.
-    void RequestEncoderServer(EncoderServer::Completion inCompletion);
+    // Each call starts a program of its own, which is told both settings on its command line.
+    void RequestEncoderServer(EncoderServer::Completion inCompletion, bool inHeadless,
+                              const std::u16string& inMediaAcceleratorPath);
 
 private:
     std::mutex mMutex;

@@ -1,5 +1,6 @@
 #include "engine/ExportFormats.h"
 #include "engine/SupportedFormats.h"
+#include "libs/core/Text.h"
 #include "tests/support/Exporting.h"
 
 #include <gmock/gmock.h>
@@ -69,13 +70,17 @@ TEST(ExportFormats, AnEncoderThatFailsToConnectIsReportedAndTheNextCallTriesAgai
 {
     const TemporaryFolder folder;
     const std::u16string folderText = folder.GetPath().u16string();
+    const std::u16string cacheFolder = u"/media cache/--headless \u00e9t\u00e9";
     NXHostInfo host = MakeHostInfo();
     host.linkManagerFolder = folderText.c_str();
+    host.mediaAcceleratorPath = cacheFolder.c_str();
     ScopedEngine engine(host);
 
-    // The second waits for the question, and answers it with a length of 0x31 and a version of 6.
-    const std::tuple<const char*, const char*, NXStatusEnum> programs[] = {
-        {"exit 1", "Creating ZorbServer - Server OFFLINE!", kNXEncoderOffline},
+    // The first writes down its command line. The second waits for the question, and answers it with a length of 0x31
+    // and a version of 6.
+    const std::string writeArguments = "printf '[%s]\\n' \"$@\" >'" + (folder / "arguments").string() + "'; exit 1";
+    const std::tuple<std::string, const char*, NXStatusEnum> programs[] = {
+        {writeArguments, "Creating ZorbServer - Server OFFLINE!", kNXEncoderOffline},
         {R"(head -c 1 <&3; printf '\061\0\0\0{"id":1,"result":{"value":{"protocolVersion":6}}}' >&3; exec cat <&3)",
          "Creating ZorbServer - Failed Bad Version Number", kNXEncoderVersionMismatch},
     };
@@ -90,7 +95,10 @@ TEST(ExportFormats, AnEncoderThatFailsToConnectIsReportedAndTheNextCallTriesAgai
                   line);
         EXPECT_EQ(engine.GetNotices().Take().status, status);
     }
+    EXPECT_EQ(ReadFile(folder / "arguments"),
+              "[--headless]\n[--media-cache-folder=" + tovikcore::UTF16to8(cacheFolder) + "]\n");
 
+    // The encoder itself refuses what it does not know, so its answer shows that it took both.
     std::filesystem::remove(folder / "zorb-encoder");
     NXGetZorbFormatNames(Listener::Callback, &engine.GetNotices());
     engine.GetNotices().Await(kNXEncoderFormats);
