@@ -7,10 +7,11 @@ namespace NuvexaIF {
 namespace {
 
 void Send(NXResultCallback inCallback, void* inRefcon, NXStatusEnum inStatus, NXObjectKind inKind,
-          const void* inPayload, size_t inSize)
+          const void* inPayload, size_t inSize, const BindingHeader* inObject = nullptr)
 {
     _NXResult result{.status = inStatus,
                      .objectKind = inKind,
+                     .object = inObject,
                      .payload = inPayload,
                      .payloadSize = static_cast<int64_t>(inSize),
                      .refcon = inRefcon};
@@ -24,6 +25,12 @@ void CallResultCallback(NXResultCallback inCallback, const void* inPayload, size
                         NXStatusEnum inStatus)
 {
     Send(inCallback, inRefcon, inStatus, kNXObjectEngine, inPayload, inSize);
+}
+
+void CallResultCallback(NXResultCallback inCallback, const BindingHeader* inObject, const void* inPayload,
+                        size_t inSize, void* inRefcon, NXStatusEnum inStatus)
+{
+    Send(inCallback, inRefcon, inStatus, kNXObjectEngine, inPayload, inSize, inObject);
 }
 
 void SendDisplayDescription(NXResultCallback inCallback, void* inRefcon, std::u16string_view inXML)

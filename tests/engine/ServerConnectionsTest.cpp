@@ -1,4 +1,5 @@
 #include "engine/ServerConnections.h"
+#include "engine/Notifications.h"
 #include "libs/medialink/FileServer.h"
 #include "libs/medialink/VantrelMediaServer.h"
 #include "tests/support/Engine.h"
@@ -11,6 +12,7 @@ namespace NuvexaIF {
 namespace {
 
 using nuvexatest::Listener;
+using nuvexatest::Notice;
 using testing::ElementsAre;
 using vantrel::ConnectionStatus;
 
@@ -98,6 +100,27 @@ TEST(HostNotifier, OnlyAListeningHostCanRefuseACodec)
     notifier.SetCallback({Listener::Callback, &host});
     EXPECT_FALSE(notifier.OnCodecInvocation("h264"));
     EXPECT_TRUE(notifier.OnCodecInvocation("aac"));
+}
+
+TEST(CallResultCallback, CarriesThePayloadAndTheObjectIfAny)
+{
+    Listener host;
+    const BindingHeader object{};
+    const char16_t path[] = u"/cache";
+    CallResultCallback(Listener::Callback, path, sizeof path, &host, kNXMediaCacheFolder);
+    CallResultCallback(Listener::Callback, &object, path, sizeof path, &host, kNXFailure);
+    CallResultCallback(nullptr, &object, path, sizeof path, &host, kNXFailure);
+    const std::vector<Notice> notices = host.TakeAll();
+    ASSERT_EQ(notices.size(), 2u);
+    const BindingHeader* const none = nullptr;
+    EXPECT_EQ(std::tuple(notices[0].status, notices[0].objectKind, notices[0].object),
+              std::tuple(kNXMediaCacheFolder, kNXObjectEngine, none));
+    EXPECT_EQ(std::tuple(notices[1].status, notices[1].objectKind, notices[1].object),
+              std::tuple(kNXFailure, kNXObjectEngine, &object));
+    for (const Notice& notice : notices) {
+        EXPECT_EQ(std::tuple(notice.payload, notice.payloadSize, notice.refcon),
+                  std::tuple(static_cast<const void*>(path), int64_t{sizeof path}, static_cast<void*>(&host)));
+    }
 }
 
 TEST(CallbackGate, ClosingWaitsForACallInFlight)
