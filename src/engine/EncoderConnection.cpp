@@ -4,6 +4,7 @@
 #include "engine/Notifications.h"
 #include "engine/NuvexaIF.h"
 #include "libs/core/WeakBind.h"
+#include "libs/medialink/LinkError.h"
 
 namespace NuvexaIF {
 
@@ -70,11 +71,17 @@ void EncoderConnection::OnEncoderServerStatus(const JobCallbacks& inJobCallbacks
 void EncoderConnection::LoadEncoderFormats(std::shared_ptr<EncoderServer> inServer)
 {
     std::unique_lock lock(mMutex);
-    const ExportFormats& formats = mFormats.emplace_back(inServer->GetExportFormats());
-    mServer.swap(inServer);
     const HostCallback callback = mFormatNamesCallback;
-    lock.unlock();
-    mNotifier->Send(callback, kNXEncoderFormats, formats.GetList(), sizeof(NXExportFormatList));
+    try {
+        const ExportFormats& formats = mFormats.emplace_back(inServer->GetExportFormats());
+        mServer.swap(inServer);
+        lock.unlock();
+        mNotifier->Send(callback, kNXEncoderFormats, formats.GetList(), sizeof(NXExportFormatList));
+    } catch (const vantrel::LinkError&) {
+        // A server without its formats is of no use; without a list, the next call connects again.
+        lock.unlock();
+        mNotifier->Send(callback, kNXFailure, nullptr, sizeof(NXExportFormatList));
+    }
 }
 
 void EncoderConnection::GetZorbPresets(const _NXGUID& inFormat, HostCallback inCallback) const
@@ -98,6 +105,12 @@ void EncoderConnection::GetZorbPresets(const _NXGUID& inFormat, HostCallback inC
                 answer(kNXFailure, {});
         },
         *type);
+}
+
+const char16_t* EncoderConnection::GetFormatNameByIndex(std::uint16_t inIndex) const
+{
+    const std::lock_guard lock(mMutex);
+    return mFormats.empty() ? nullptr : mFormats.back().GetName(inIndex);
 }
 
 std::shared_ptr<EncoderServer> EncoderConnection::GetEncoderServer() const

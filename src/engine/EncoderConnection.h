@@ -24,6 +24,8 @@ public:
     // Both are empty until the encoder has connected.
     std::shared_ptr<vantrel::EncoderServer> GetEncoderServer() const;
     std::optional<vantrel::EncoderType> FindEncoderFormat(const _NXGUID& inFormat) const;
+    // The name of an entry of the list that the host was sent last; null past its end. It lasts as long as the engine.
+    const char16_t* GetFormatNameByIndex(std::uint16_t inIndex) const;
 
     // Ends the encoder and its jobs.
     void Disconnect();

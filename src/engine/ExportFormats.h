@@ -18,6 +18,12 @@ public:
     // An NXExportFormatList, whose texts lie in this object.
     const void* GetList() const { return mList.data(); }
 
+    // The name of the list's entry; null past its end.
+    const char16_t* GetName(std::size_t inIndex) const
+    {
+        return inIndex < mFormats.size() ? mFormats[inIndex].name.c_str() : nullptr;
+    }
+
     // The last eight bytes of the identifier are not compared.
     std::optional<vantrel::EncoderType> Find(const _NXGUID& inFormat) const;
 

@@ -72,6 +72,12 @@ std::shared_ptr<EncoderConnection> NuvexaIF::GetEncoderConnection()
     return engine ? engine->mEncoderConnection : nullptr;
 }
 
+const char16_t* NuvexaIF::GetFormatNameByIndex(std::uint16_t inIndex)
+{
+    const auto connection = GetEncoderConnection();
+    return connection ? connection->GetFormatNameByIndex(inIndex) : nullptr;
+}
+
 HostKind NuvexaIF::GetHostApplicationKind()
 {
     const auto engine = Get();

@@ -37,6 +37,8 @@ public:
     static std::shared_ptr<EncoderConnection> GetEncoderConnection();
     static HostKind GetHostApplicationKind();
     static std::u16string GetFileServerBuildString();
+    // See EncoderConnection; nothing calls it.
+    static const char16_t* GetFormatNameByIndex(std::uint16_t inIndex);
     static void NotifyHost(NXStatusEnum inStatus, const std::string& inText);
     static void NotifyHostStatus(NXStatusEnum inStatus);
     static void PostStatusText(const std::string& inText) { NotifyHost(kNXStatusText, inText); }

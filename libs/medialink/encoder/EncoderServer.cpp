@@ -74,10 +74,23 @@ void EncoderServer::Connect(Completion inCompletion)
 
 void EncoderServer::OnDescribed(const Reply& inReply)
 {
-    const auto description = TryGetValue<EncoderDescription>(inReply);
-    if (description && mOnConnected)
+    auto description = TryGetValue<EncoderDescription>(inReply);
+    // Its version still tells an encoder of another kind from one that cannot answer at all.
+    const auto version = description ? std::nullopt : TryGetValue<EncoderVersion>(inReply);
+    if (version)
+        description = EncoderDescription{version->protocolVersion, {}};
+    if (description && mOnConnected) {
         mDescription = *description;
+        mFormatsUnreadable = version.has_value();
+    }
     FinishConnecting(description ? ConnectionStatus::kConnected : ConnectionStatus::kOffline);
+}
+
+const std::vector<ExportFormat>& EncoderServer::GetExportFormats() const
+{
+    if (mFormatsUnreadable)
+        throw LinkError("The encoder's formats cannot be read.");
+    return mDescription.formats;
 }
 
 void EncoderServer::FinishConnecting(ConnectionStatus inStatus)

@@ -42,7 +42,8 @@ public:
     void Disconnect();
 
     int32_t GetProtocolVersion() const { return mDescription.protocolVersion; }
-    const std::vector<ExportFormat>& GetExportFormats() const { return mDescription.formats; }
+    // Raises LinkError when the encoder described its formats in a form that cannot be read.
+    const std::vector<ExportFormat>& GetExportFormats() const;
     void GetPresets(PresetsCompletion inCompletion, const EncoderType& inType);
 
     void SetJobCallbacks(JobCallbacks inCallbacks);
@@ -80,6 +81,7 @@ private:
     const std::shared_ptr<tovikcore::Executor> mExecutor;
     const EncoderSettings mSettings;
     EncoderDescription mDescription;
+    bool mFormatsUnreadable = false;
     std::function<void(ConnectionStatus)> mOnConnected;
     JobCallbacks mCallbacks;
     bool mDisconnected = false;

@@ -44,6 +44,11 @@ void DescribeRecord(auto& io, RecordOf<EncoderDescription> auto& ioRecord)
     io.Field("formats", ioRecord.formats);
 }
 
+void DescribeRecord(auto& io, RecordOf<EncoderVersion> auto& ioRecord)
+{
+    io.Field("protocolVersion", ioRecord.protocolVersion);
+}
+
 void DescribeRecord(auto& io, RecordOf<ExportOrigin> auto& ioRecord)
 {
     io.Field("server", ioRecord.server);

@@ -34,6 +34,11 @@ struct EncoderDescription {
     std::vector<ExportFormat> formats;
 };
 
+// The part of a description that every version of the encoder writes alike.
+struct EncoderVersion {
+    int32_t protocolVersion = 0;
+};
+
 // Where the encoder finds what it is to export. Several sessions may share a file, and a process may have several
 // link servers for a while, so both are named exactly.
 struct ExportOrigin {

@@ -1,4 +1,5 @@
 #include "engine/ExportFormats.h"
+#include "engine/NuvexaIF.h"
 #include "engine/SupportedFormats.h"
 #include "libs/core/Text.h"
 #include "tests/support/Exporting.h"
@@ -64,9 +65,14 @@ TEST(ExportFormats, TheIdentifierIsMadeOfTheCodes)
     EXPECT_EQ(formats.Find(identifier), type);
     NXMakeID(&identifier, "41424344-0002-0001-fbfb-fbfbfbfbfbfb");
     EXPECT_FALSE(formats.Find(identifier));
+
+    EXPECT_EQ(formats.GetName(0), std::u16string(u"a"));
+    EXPECT_EQ(formats.GetName(1), std::u16string(u"b"));
+    EXPECT_EQ(formats.GetName(2), nullptr);
+    EXPECT_EQ(NuvexaIF::NuvexaIF::GetFormatNameByIndex(0), nullptr) << "no engine runs in the test program";
 }
 
-TEST(ExportFormats, AnEncoderThatFailsToConnectIsReportedAndTheNextCallTriesAgain)
+TEST(ExportFormats, AnEncoderThatFailsIsReportedAndTheNextCallTriesAgain)
 {
     const TemporaryFolder folder;
     const std::u16string folderText = folder.GetPath().u16string();
@@ -76,13 +82,16 @@ TEST(ExportFormats, AnEncoderThatFailsToConnectIsReportedAndTheNextCallTriesAgai
     host.mediaAcceleratorPath = cacheFolder.c_str();
     ScopedEngine engine(host);
 
-    // The first writes down its command line. The second waits for the question, and answers it with a length of 0x31
-    // and a version of 6.
+    // The first writes down its command line. The others wait for the question, and answer it with a length of 0x31
+    // and a version of 6, or with a length of 0x3d, the right version and formats that cannot be read.
     const std::string writeArguments = "printf '[%s]\\n' \"$@\" >'" + (folder / "arguments").string() + "'; exit 1";
     const std::tuple<std::string, const char*, NXStatusEnum> programs[] = {
         {writeArguments, "Creating ZorbServer - Server OFFLINE!", kNXEncoderOffline},
         {R"(head -c 1 <&3; printf '\061\0\0\0{"id":1,"result":{"value":{"protocolVersion":6}}}' >&3; exec cat <&3)",
          "Creating ZorbServer - Failed Bad Version Number", kNXEncoderVersionMismatch},
+        {R"(head -c 1 <&3; printf '\075\0\0\0{"id":1,"result":{"value":{"protocolVersion":7,"formats":7}}}' >&3;)"
+         R"( exec cat <&3)",
+         "Creating ZorbServer - Succeeded", kNXFailure},
     };
     for (const auto& [script, line, status] : programs) {
         std::filesystem::remove(folder / "zorb-encoder");
@@ -93,7 +102,9 @@ TEST(ExportFormats, AnEncoderThatFailsToConnectIsReportedAndTheNextCallTriesAgai
                       .TakeFirst([](const Notice& inLine) { return inLine.bytes.find(" - ") != std::string::npos; })
                       .bytes,
                   line);
-        EXPECT_EQ(engine.GetNotices().Take().status, status);
+        const Notice notice = engine.GetNotices().Take();
+        EXPECT_EQ(notice.status, status);
+        EXPECT_EQ(notice.payload, nullptr);
     }
     EXPECT_EQ(ReadFile(folder / "arguments"),
               "[--headless]\n[--media-cache-folder=" + tovikcore::UTF16to8(cacheFolder) + "]\n");
