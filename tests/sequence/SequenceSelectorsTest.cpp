@@ -283,5 +283,23 @@ TEST_F(SequenceRates, AMissingRateIsTheLongestDuration)
     EXPECT_EQ(sequence->GetAudioSampleRate(), INT64_MAX);
 }
 
+using SequenceEntries = ModelTest;
+
+TEST_F(SequenceEntries, EveryAddedEntryCountsThoughAnotherReplacedIt)
+{
+    using NuvexaIF::ClipPlacement;
+    const auto sequence = std::make_shared<NuvexaIF::NXSequence>();
+    const auto track = sequence->NewTrack("0");
+    const NuvexaIF::NXLayerProperties properties;
+    track->AddLayerEntry(ClipPlacement{{0, 1}, {0, 1}, {1, 1}, {}}, properties, false);
+    track->AddClip(std::make_shared<NuvexaIF::NXSequence>(), ClipPlacement{{-1, 1}, {1, 1}, {2, 1}, {}}, properties,
+                   NuvexaIF::ClipEntryKind::kVideo, false);
+    track->AddLayerEntry(ClipPlacement{{2, 1}, {0, 1}, {1, 1}, {}}, properties, false);
+    EXPECT_THROW(track->AddLayerEntry(ClipPlacement{{3, 0}, {0, 1}, {1, 1}, {}}, properties, false),
+                 std::invalid_argument);
+    EXPECT_EQ(track->GetEntries().size(), 2u) << "the clip took the place of the first entry";
+    EXPECT_EQ(sequence->GetClipCount(), 3u);
+}
+
 } // namespace
 } // namespace nuvexatest

@@ -121,6 +121,7 @@ NXLayer* NXSequence::FindLayer(const std::string& inName) const
 
 void NXSequence::AccountForClip(const ClipEntry& inEntry)
 {
+    ++mClipCount;
     const std::shared_ptr<NXBaseSequence> clip = inEntry.GetClip();
     if (!clip)
         return;

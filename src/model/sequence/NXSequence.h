@@ -54,7 +54,7 @@ public:
     std::shared_ptr<NXTrack> NewTrack(const std::string& inName);
     // Appends a layer to the parent's sublayers, and makes it known by its name.
     std::shared_ptr<NXLayer> NewLayer(const NXLayerProperties& inProperties, NXLayer& ioParent);
-    // Grows the size, the duration and the rates to suit an entry that a track has taken.
+    // Counts an entry that a track has taken, and grows the size, the duration and the rates to suit it.
     void AccountForClip(const ClipEntry& inEntry);
     void ScaleTrackKeyframes(const std::string& inLayerName, NXLayerPropertyId inProperty, float inFactor);
     // Gives the sequence a document's size, length and rates. Entries added later change only the size.
@@ -75,6 +75,8 @@ public:
 
     const std::vector<std::shared_ptr<NXTrack>>& GetTracks() const { return mTracks; }
     std::size_t GetTrackCount() const { return mTracks.size(); }
+    // Every entry ever added, those that another has since replaced too.
+    std::uint32_t GetClipCount() const { return mClipCount; }
     const std::shared_ptr<NXRootLayer>& GetRootLayer() const { return mRootLayer; }
     // Unlike the root layer's own floats, these may be read while it is being drawn.
     float GetRootLayerWidth() const { return mRootLayerWidth; }
@@ -156,6 +158,7 @@ private:
     float mRootLayerWidth = 0;
     float mRootLayerHeight = 0;
     const std::shared_ptr<NXClipMediaCache> mMediaCache;
+    std::uint32_t mClipCount = 0;
     tovikmediatypes::RatioTime mDuration;
     bool mFixedDuration = false;
 
