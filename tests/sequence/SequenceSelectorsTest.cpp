@@ -1,9 +1,11 @@
 #include "libs/core/Text.h"
+#include "model/sequence/TestPattern.h"
 #include "tests/sequence/ModelTest.h"
 #include "tests/support/Commands.h"
 
 #include <gmock/gmock.h>
 
+#include <complex>
 #include <future>
 
 namespace nuvexatest {
@@ -13,6 +15,40 @@ using testing::IsEmpty;
 using tovikcore::Concat;
 
 constexpr int64_t kTicks = 254'016'000'000;
+
+// The test picture worked out apart from the engine: the shade of each pixel, row by row from the top, -1 for a point
+// of the set. The real axis runs from -2 to 1, the imaginary one down to -1.2.
+std::vector<int> MandelbrotShades(int inWidth, int inHeight)
+{
+    std::vector<int> shades;
+    const double top = 3.0 * inHeight / inWidth - 1.2;
+    for (int y = 0; y < inHeight; ++y) {
+        for (int x = 0; x < inWidth; ++x) {
+            const std::complex<double> c(x * 3.0 / (inWidth - 1) - 2.0, top - y * (top + 1.2) / (inHeight - 1));
+            std::complex<double> z = c;
+            int steps = 0;
+            while (steps < 128 && std::norm(z) <= 4.0) {
+                z = z * z + c;
+                ++steps;
+            }
+            shades.push_back(steps == 128 ? -1 : static_cast<int>(steps / 63.0f * 255.0f) % 256);
+        }
+    }
+    return shades;
+}
+
+// Blue and green lie 80 above red, and the phase turns all three; the set is black.
+std::string ColouredPattern(const std::vector<int>& inShades, int inPhase)
+{
+    std::string pixels;
+    for (const int shade : inShades) {
+        const auto turned = [&](int inBy) {
+            return shade < 0 ? '\0' : static_cast<char>((int64_t{shade} + inPhase + inBy) & 255);
+        };
+        pixels += {turned(80), turned(80), turned(0), '\xff'};
+    }
+    return pixels;
+}
 
 class SequenceSelectors : public EngineTest {
 protected:
@@ -248,6 +284,7 @@ TEST_F(SequenceSelectors, ASequenceAnswersWithATestPictureAndEmptyMetadata)
     ASSERT_EQ(picture.pixels.size(), 48u);
     EXPECT_EQ(picture.pixels.substr(0, 4), std::string("\x50\x50\0\xff", 4)) << "-2 + 1.05i escapes at once";
     EXPECT_EQ(picture.pixels.substr(24, 4), std::string("\0\0\0\xff", 4)) << "-0.075i lies in the set";
+    EXPECT_EQ(request(160, 90).pixels, ColouredPattern(MandelbrotShades(160, 90), 0));
     EXPECT_EQ(request(1, 1).status, kNXSuccess);
     for (const auto& [width, height] : {std::pair(-4, -3), {65536, 65536}, {INT32_MAX, 0}})
         EXPECT_EQ(request(width, height).status, kNXFailure);
@@ -269,6 +306,25 @@ TEST_F(SequenceSelectors, ADocumentMayBeClosedWhileItsMediaLoads)
         mHost.TakeAll();
     }
     ExpectDocument(mFolder / "fade-with-music.json", 640, 360, 5);
+}
+
+TEST(TestPattern, ThePhaseTurnsTheColoursAndTheGreyPictureHoldsTheShades)
+{
+    constexpr int kWidth = 97;
+    constexpr int kHeight = 61;
+    const std::vector<int> shades = MandelbrotShades(kWidth, kHeight);
+    ASSERT_GT(std::ranges::count(shades, -1), 0);
+    ASSERT_GT(std::ranges::count_if(shades, [](int inShade) { return inShade > 175; }), 0) << "shades that wrap round";
+    for (const int phase : {0, 100, -81, INT32_MAX}) {
+        std::string pixels(kWidth * kHeight * 4, '\x01');
+        NuvexaIF::RenderMandelbrotTestPatternBGRA(reinterpret_cast<uint8_t*>(pixels.data()), kWidth, kHeight, phase);
+        EXPECT_EQ(pixels, ColouredPattern(shades, phase)) << phase;
+    }
+
+    std::vector<uint8_t> grey(kWidth * kHeight, 1);
+    NuvexaIF::RenderMandelbrotTestPattern(grey.data(), kWidth, kHeight);
+    for (size_t i = 0; i < grey.size(); ++i)
+        ASSERT_EQ(grey[i], std::max(shades[i], 0)) << i;
 }
 
 using SequenceRates = ModelTest;

@@ -27,6 +27,8 @@ constexpr Time64 kDefaultFrameDuration{kTicksPerSecond / 30, kTicksPerSecond};
 constexpr Time64 kDefaultSampleDuration{kTicksPerSecond / 48'000, kTicksPerSecond};
 constexpr Time64 kDocumentSampleDuration{kTicksPerSecond / 44'100, kTicksPerSecond};
 constexpr std::int64_t kBytesPerPixel = 4;
+// The host sees the test picture in its first colours.
+constexpr std::int32_t kTestPatternPhase = 0;
 
 NXPixelProperties GetBGRAProperties()
 {
@@ -213,7 +215,7 @@ void NXSequence::GetClipFrameData(const _NXGetFrameOptions& inOptions, _NXGUID* 
         CompleteOperation(this, operation, kNXFailure, {.time = inOptions.time});
         return;
     }
-    RenderMandelbrotTestPatternBGRA(pixels.get(), inOptions.width, inOptions.height);
+    RenderMandelbrotTestPatternBGRA(pixels.get(), inOptions.width, inOptions.height, kTestPatternPhase);
 
     const auto rowBytes = static_cast<std::int32_t>(inOptions.width * kBytesPerPixel);
     const NXClipFrameData frame{.rowBytes = rowBytes,

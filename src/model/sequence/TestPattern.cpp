@@ -28,22 +28,37 @@ std::optional<std::uint8_t> EscapeShade(double inReal, double inImaginary)
     return std::nullopt;
 }
 
-} // namespace
-
-void RenderMandelbrotTestPatternBGRA(std::uint8_t* outPixels, std::int32_t inWidth, std::int32_t inHeight)
+// Hands inStore the shade of each pixel, row by row from the top, or nothing for a point of the set.
+template <typename Store>
+void ForEachShade(std::int32_t inWidth, std::int32_t inHeight, Store inStore)
 {
     const double top = kRealSpan * inHeight / inWidth + kBottom;
     for (std::int32_t y = 0; y < inHeight; ++y) {
         const double imaginary = top - y * (top - kBottom) / (inHeight - 1);
-        for (std::int32_t x = 0; x < inWidth; ++x) {
-            const std::optional<std::uint8_t> shade = EscapeShade(x * kRealSpan / (inWidth - 1) + kLeft, imaginary);
-            const auto tinted = static_cast<std::uint8_t>(shade ? *shade + kTint : 0);
-            *outPixels++ = tinted;
-            *outPixels++ = tinted;
-            *outPixels++ = shade.value_or(0);
-            *outPixels++ = 255;
-        }
+        for (std::int32_t x = 0; x < inWidth; ++x)
+            inStore(EscapeShade(x * kRealSpan / (inWidth - 1) + kLeft, imaginary));
     }
+}
+
+} // namespace
+
+void RenderMandelbrotTestPatternBGRA(std::uint8_t* outPixels, std::int32_t inWidth, std::int32_t inHeight,
+                                     std::int32_t inPhase)
+{
+    // Unsigned, so that any phase wraps round.
+    const auto phase = static_cast<std::uint32_t>(inPhase);
+    ForEachShade(inWidth, inHeight, [&](std::optional<std::uint8_t> inShade) {
+        const auto tinted = static_cast<std::uint8_t>(inShade ? *inShade + phase + kTint : 0);
+        *outPixels++ = tinted;
+        *outPixels++ = tinted;
+        *outPixels++ = static_cast<std::uint8_t>(inShade ? *inShade + phase : 0);
+        *outPixels++ = 255;
+    });
+}
+
+void RenderMandelbrotTestPattern(std::uint8_t* outPixels, std::int32_t inWidth, std::int32_t inHeight)
+{
+    ForEachShade(inWidth, inHeight, [&](std::optional<std::uint8_t> inShade) { *outPixels++ = inShade.value_or(0); });
 }
 
 } // namespace NuvexaIF
