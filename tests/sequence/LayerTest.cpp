@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <numeric>
+#include <sstream>
 
 namespace NuvexaIF {
 namespace {
@@ -58,6 +59,31 @@ TEST(LayerUpdate, KeepsItsOwnCopyOfAPicture)
     EXPECT_TRUE(std::equal(original.begin(), original.end(), update.GetLayerVideoFrameData()));
     EXPECT_EQ(update.mLayerProperties.mValues[kNXCenterY], 1.5f);
     EXPECT_FALSE(update.mLayerProperties.mContentId.IsNil());
+}
+
+TEST(LayerUpdate, NamesItsTreeWithoutKeepingItAlive)
+{
+    auto root = std::make_shared<NXRootLayer>(kRootLayerName, 0, 0, 0);
+    const std::weak_ptr<NXRootLayer> watch = root;
+    std::ostringstream address;
+    address << root.get();
+    const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+    tovikcore::SetTraceLevels("NXLayerPropertyUpdate=6");
+    testing::internal::CaptureStderr();
+    {
+        NXLayerPropertyUpdate update;
+        update.SetLayerVideoFrameData(root, 1, 1, 2, 1, 8, pixels);
+        root.reset();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(update.GetLayerVideoFrameHeader()->width, 2);
+        EXPECT_TRUE(std::equal(pixels, pixels + 8, update.GetLayerVideoFrameData()));
+    }
+    const std::string trace = testing::internal::GetCapturedStderr();
+    tovikcore::SetTraceLevels("");
+    const size_t line = trace.find("SetLayerVideoFrameData (this, mRootLayerRef");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_THAT(trace.substr(line, trace.find('\n', line) - line), HasSubstr(", " + address.str() + ", "));
 }
 
 TEST(LayerUpdate, RefusesPicturesThatNoFrameCanHold)

@@ -79,6 +79,15 @@ void NXLayerPropertyUpdate::SetLayerVideoFrameData(std::uint32_t inParNumerator,
                 inHeight, ")");
 }
 
+void NXLayerPropertyUpdate::SetLayerVideoFrameData(const std::shared_ptr<NXRootLayer>& inRootLayerRef,
+                                                   std::uint32_t inParNumerator, std::uint32_t inParDenominator,
+                                                   std::int32_t inWidth, std::int32_t inHeight, std::int32_t inRowBytes,
+                                                   const std::uint8_t* inPixels)
+{
+    mRootLayerRef = inRootLayerRef;
+    SetLayerVideoFrameData(inParNumerator, inParDenominator, inWidth, inHeight, inRowBytes, inPixels);
+}
+
 void NXLayerPropertyUpdate::SetLayerVideoFrameDataForLayer(const NXLayerProperties& inProperties)
 {
     constexpr auto whole = tovikcore::SaturatingCast<std::int32_t>;

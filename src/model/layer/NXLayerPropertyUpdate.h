@@ -32,6 +32,10 @@ public:
     // Throws std::length_error when the rows cannot hold the width, or do not fit into a frame.
     void SetLayerVideoFrameData(std::uint32_t inParNumerator, std::uint32_t inParDenominator, std::int32_t inWidth,
                                 std::int32_t inHeight, std::int32_t inRowBytes, const std::uint8_t* inPixels);
+    // The same for a layer of the tree under inRootLayerRef, which the update names but does not keep alive.
+    void SetLayerVideoFrameData(const std::shared_ptr<NXRootLayer>& inRootLayerRef, std::uint32_t inParNumerator,
+                                std::uint32_t inParDenominator, std::int32_t inWidth, std::int32_t inHeight,
+                                std::int32_t inRowBytes, const std::uint8_t* inPixels);
     // For a layer without a picture: takes the properties, and a header-only frame of their size.
     void SetLayerVideoFrameDataForLayer(const NXLayerProperties& inProperties);
     // Takes the properties and shows their mBinaryData, which is not mapped until it is first read.
