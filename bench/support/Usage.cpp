@@ -36,17 +36,29 @@ std::vector<Path> ListProcesses()
     return processes;
 }
 
+void Add(const Path& inProcess, Usage& ioUsage)
+{
+    ioUsage.megabytes += ReadMegabytes(inProcess / "status", "RssAnon:") +
+                         ReadMegabytes(inProcess / "status", "RssFile:") +
+                         ReadMegabytes(inProcess / "smaps_rollup", "Pss_Shmem:");
+    std::error_code gone;
+    ioUsage.descriptors += std::distance(directory_iterator(inProcess / "fd", gone), {});
+}
+
 } // namespace
 
 Usage GetUsage()
 {
     Usage usage;
-    for (const Path& process : ListProcesses()) {
-        usage.megabytes += ReadMegabytes(process / "status", "RssAnon:") +
-                           ReadMegabytes(process / "status", "RssFile:") +
-                           ReadMegabytes(process / "smaps_rollup", "Pss_Shmem:");
-        usage.descriptors += std::distance(directory_iterator(process / "fd"), {});
-    }
+    for (const Path& process : ListProcesses())
+        Add(process, usage);
+    return usage;
+}
+
+Usage GetUsage(pid_t inProcess)
+{
+    Usage usage;
+    Add(Path("/proc") / std::to_string(inProcess), usage);
     return usage;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 
@@ -12,6 +14,8 @@ struct Usage {
 };
 
 Usage GetUsage();
+// Of that process alone, counted in the same way. Nothing once it has ended.
+Usage GetUsage(pid_t inProcess);
 
 // The most that this process alone has had resident.
 double GetPeakMegabytes();

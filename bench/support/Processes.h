@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace nuvexatest {
+
+// The processors that this process may use.
+int CountProcessors();
+
+// Runs this program again, with no arguments, on the first inCount processors that this process may use, and answers
+// its exit code. Every thread and process that it starts is held to them. Its output joins this one's.
+int RunSelfPinned(int inCount);
+
+struct Ended {
+    double peakMegabytes;    // Resident, as GetUsage counts it, sampled every 20 ms while it ran.
+    double processorSeconds; // Of all its threads.
+};
+
+// Runs the program that the shell command names, in place of the shell, and waits for it. Its standard output goes to
+// standard error. Throws when it fails.
+Ended RunWatched(const std::string& inShellCommand);
+
+} // namespace nuvexatest
