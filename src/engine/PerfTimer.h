@@ -1,8 +1,16 @@
 #pragma once
 
+#include "libs/core/DebugDatabase.h"
+
 #include <chrono>
 
 namespace NuvexaIF {
+
+// Whether the debug database asks for performance timers. Read once by each object that keeps them.
+inline bool ArePerformanceTimersEnabled()
+{
+    return tovikcore::DebugDatabase::GetEntry("QUOR_EnablePerformanceTimers", "false") == "true";
+}
 
 // A stopwatch that adds up its intervals. Its owner guards it.
 class PerfTimer {

@@ -1,5 +1,6 @@
 #include "output/NXSurface.h"
 
+#include "engine/PerfTimer.h"
 #include "libs/core/MainThread.h"
 #include "libs/core/WeakBind.h"
 #include "output/DeviceFactory.h"
@@ -78,8 +79,9 @@ private:
 };
 
 NXSurface::NXSurface(NXDeviceKind inKind, const NXPlayerOptions* inOptions)
-    : mQueuedDraws(std::make_shared<QueuedDraws>()), mRepaintRelay(std::make_shared<RepaintRelay>()),
-      mDevice(CreateOutputDevice(inKind, false, inOptions ? *inOptions : NXPlayerOptions{}))
+    : mPerformanceTimers(ArePerformanceTimersEnabled()), mQueuedDraws(std::make_shared<QueuedDraws>()),
+      mRepaintRelay(std::make_shared<RepaintRelay>()),
+      mDevice(CreateOutputDevice(inKind, false, inOptions ? *inOptions : NXPlayerOptions{}, mPerformanceTimers))
 {
     WatchWindow(mDevice->GetDrawFrameParams());
 }
@@ -101,7 +103,7 @@ void NXSurface::AttachDevice(const NXPlayerOptions* inOptions, SurfaceChangedCal
         WatchWindow(*inOptions);
         ReleaseDevice();
         const NXDeviceKind kind = inOptions->accelerated ? NXDeviceKind::kOpenGL : NXDeviceKind::kDirect2D;
-        device = CreateOutputDevice(kind, device->ShowsHeadsUpDisplay(), *inOptions);
+        device = CreateOutputDevice(kind, device->ShowsHeadsUpDisplay(), *inOptions, mPerformanceTimers);
     }
 
     // Jobs run in order, so no draw can overtake the set-up.

@@ -61,6 +61,7 @@ private:
     std::shared_ptr<NXDevice> GetDevice() const;
     void WatchWindow(const NXPlayerOptions& inOptions);
 
+    const bool mPerformanceTimers; // handed to every device that it makes
     // Shared with queued jobs, none of which holds the surface itself.
     const std::shared_ptr<QueuedDraws> mQueuedDraws;
     const std::shared_ptr<RepaintRelay> mRepaintRelay;

@@ -34,6 +34,11 @@ public:
 
     // Its cost in the texture cache.
     virtual uint64_t GetByteSize() const = 0;
+
+    // The next draw copies the frame's pixels to the graphics card.
+    virtual bool IsUploadPending() const { return true; }
+    // The seconds that copying the last plane took, while performance timers are on; 0 until then.
+    virtual float GetLastUploadTime() const { return 0; }
 };
 
 } // namespace NuvexaIF

@@ -12,7 +12,7 @@ void WriteGPUDeviceInfo(ReportWriter& ioReport)
     NXPlayerOptions options{};
     options.useDirect3D11 = true;
     const auto device =
-        std::dynamic_pointer_cast<NXGPUDevice>(CreateOutputDevice(NXDeviceKind::kOpenGL, false, options));
+        std::dynamic_pointer_cast<NXGPUDevice>(CreateOutputDevice(NXDeviceKind::kOpenGL, false, options, false));
     if (!device) {
         ioReport.WriteTextElement("GPUDevice", "not available");
         return;

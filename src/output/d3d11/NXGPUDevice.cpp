@@ -19,7 +19,9 @@ constexpr float kFarPlane = 100;
 
 } // namespace
 
-NXGPUDevice::NXGPUDevice(const DrawFrameParams& inParams) : NXDevice(NXDeviceKind::kDirect3D11, inParams) {}
+NXGPUDevice::NXGPUDevice(const DrawFrameParams& inParams, bool inPerformanceTimers)
+    : NXDevice(NXDeviceKind::kDirect3D11, inParams), mPerformanceTimers(inPerformanceTimers)
+{}
 
 NXGPUDevice::~NXGPUDevice() = default;
 
@@ -172,12 +174,12 @@ std::shared_ptr<NXTextureContainer> NXGPUDevice::CreateTextureContainer(const La
     if (!layout)
         return nullptr;
     if (inFrame.cacheable)
-        return NXGPUTextureContainer::Create(*mPipeline, std::move(*layout), true);
+        return NXGPUTextureContainer::Create(*mPipeline, std::move(*layout), true, mPerformanceTimers);
 
     if (mScratchContainer && mScratchContainer->GetLayout() == *layout)
         mScratchContainer->Refill();
     else
-        mScratchContainer = NXGPUTextureContainer::Create(*mPipeline, std::move(*layout), false);
+        mScratchContainer = NXGPUTextureContainer::Create(*mPipeline, std::move(*layout), false, mPerformanceTimers);
     return mScratchContainer;
 }
 

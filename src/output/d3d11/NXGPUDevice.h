@@ -13,7 +13,8 @@ struct gpu_caps;
 // the clips, into the main target, which is then read back or presented.
 class NXGPUDevice final : public NXDevice {
 public:
-    explicit NXGPUDevice(const DrawFrameParams& inParams);
+    // With performance timers its containers time their uploads.
+    NXGPUDevice(const DrawFrameParams& inParams, bool inPerformanceTimers);
     ~NXGPUDevice() override;
 
     bool UsesRenderThread() const override { return true; }
@@ -55,6 +56,7 @@ private:
     void Present();
     void DrawOverlayText(const std::string& inText, uint32_t inLine);
 
+    const bool mPerformanceTimers;
     std::unique_ptr<GPUPipeline> mPipeline;
     std::shared_ptr<NXGPUTextureContainer> mScratchContainer; // refilled for each frame that is not cached
     HeadsUpText mHeadsUpText;

@@ -1,6 +1,7 @@
 #include "output/d3d11/NXGPUTextureContainer.h"
 
 #include "engine/NXInterpolator.h"
+#include "engine/PerfTimer.h"
 #include "libs/core/Immortal.h"
 #include "libs/core/Trace.h"
 #include "model/layer/NXLayer.h"
@@ -44,9 +45,10 @@ gpu_vec4 ToVector(const std::array<float, 3>& inValues)
 } // namespace
 
 std::shared_ptr<NXGPUTextureContainer> NXGPUTextureContainer::Create(GPUPipeline& ioPipeline, FrameLayout inLayout,
-                                                                     bool inStill)
+                                                                     bool inStill, bool inPerformanceTimers)
 {
-    const std::shared_ptr<NXGPUTextureContainer> container(new NXGPUTextureContainer(ioPipeline, std::move(inLayout)));
+    const std::shared_ptr<NXGPUTextureContainer> container(
+        new NXGPUTextureContainer(ioPipeline, std::move(inLayout), inPerformanceTimers));
     return container->CreateTextures(inStill) ? container : nullptr;
 }
 
@@ -90,7 +92,14 @@ void NXGPUTextureContainer::UploadPlanes(const uint8_t* inPixels)
         const FramePlane& plane = mLayout.planes[i];
         const auto pitch = static_cast<uint32_t>(plane.pitch);
         const gpu_mip_data level = {inPixels + plane.offset, pitch, pitch * static_cast<uint32_t>(plane.height)};
+        PerfTimer timer;
+        if (mPerformanceTimers)
+            timer.Start();
         mPipeline.device.UpdateTexture(mPlanes[i], &level, 1);
+        if (mPerformanceTimers) {
+            timer.Stop();
+            mLastUploadTime = timer.GetElapsedSeconds();
+        }
     }
 }
 

@@ -10,8 +10,10 @@ class GPUPipeline;
 // The planes of one frame as textures, which a material converts to colour while it draws them.
 class NXGPUTextureContainer final : public NXTextureContainer {
 public:
-    // Null when a texture is refused. A still gets mip levels where its format and the device allow them.
-    static std::shared_ptr<NXGPUTextureContainer> Create(GPUPipeline& ioPipeline, FrameLayout inLayout, bool inStill);
+    // Null when a texture is refused. A still gets mip levels where its format and the device allow them. With
+    // performance timers each plane's upload is timed.
+    static std::shared_ptr<NXGPUTextureContainer> Create(GPUPipeline& ioPipeline, FrameLayout inLayout, bool inStill,
+                                                         bool inPerformanceTimers);
 
     const FrameLayout& GetLayout() const { return mLayout; }
     // The next draw uploads its frame's pixels.
@@ -19,10 +21,12 @@ public:
 
     void DrawFrameBuffer(const NXLayer& inLayer, const LayerFrame& inFrame, SizeF inDrawnSize) override;
     uint64_t GetByteSize() const override;
+    bool IsUploadPending() const override { return mUploadPending; }
+    float GetLastUploadTime() const override { return mLastUploadTime; }
 
 private:
-    NXGPUTextureContainer(GPUPipeline& ioPipeline, FrameLayout inLayout)
-        : mPipeline(ioPipeline), mLayout(std::move(inLayout))
+    NXGPUTextureContainer(GPUPipeline& ioPipeline, FrameLayout inLayout, bool inPerformanceTimers)
+        : mPipeline(ioPipeline), mLayout(std::move(inLayout)), mPerformanceTimers(inPerformanceTimers)
     {}
 
     bool CreateTextures(bool inStill);
@@ -37,6 +41,8 @@ private:
     gpu_ptr<gpu_texture> mLookupTexture;
     std::shared_ptr<NXInterpolator> mUploadedTable;
     bool mUploadPending = true;
+    const bool mPerformanceTimers;
+    float mLastUploadTime = 0;
 };
 
 } // namespace NuvexaIF

@@ -18,6 +18,7 @@ public:
 
     void DrawFrameBuffer(const NXLayer& inLayer, const LayerFrame& inFrame, SizeF inDrawnSize) override;
     uint64_t GetByteSize() const override;
+    bool IsUploadPending() const override { return mUploadPending; }
 
 private:
     bool CanStandInForItsPixels(const LayerFrame& inFrame);

@@ -1,7 +1,6 @@
 #include "playback/render/SequenceRenderSession.h"
 
 #include "engine/PerfTimer.h"
-#include "libs/core/DebugDatabase.h"
 #include "libs/core/Trace.h"
 #include "libs/core/WeakBind.h"
 #include "model/base/ClipRenderOptions.h"
@@ -17,7 +16,7 @@ SequenceRenderSession::SequenceRenderSession(Kind inKind, std::shared_ptr<NXSequ
                                              const ClipRenderOptions& inOptions, uint64_t inBufferUnit)
     : mSequence(std::move(inSequence)),
       mSampleRate(std::max<int64_t>(1, tovikmediatypes::FrameRate{mSequence->GetAudioSampleRate()}.WholePerSecond())),
-      mPerformanceTimers(tovikcore::DebugDatabase::GetEntry("QUOR_EnablePerformanceTimers", "false") == "true")
+      mPerformanceTimers(ArePerformanceTimersEnabled())
 {
     const bool isAudio = inKind == Kind::kAudio;
     for (const auto& track : mSequence->GetTracks()) {

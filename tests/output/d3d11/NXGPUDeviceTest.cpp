@@ -69,8 +69,9 @@ protected:
         return IsNear(Draw(*mDirect3D, inScale), Draw(*mOpenGL, inScale), 1);
     }
 
-    const std::shared_ptr<NXDevice> mOpenGL = CreateOutputDevice(NXDeviceKind::kOpenGL, false, {});
-    const std::shared_ptr<NXDevice> mDirect3D = CreateOutputDevice(NXDeviceKind::kOpenGL, false, {.useDirect3D11 = 1});
+    const std::shared_ptr<NXDevice> mOpenGL = CreateOutputDevice(NXDeviceKind::kOpenGL, false, {}, false);
+    const std::shared_ptr<NXDevice> mDirect3D =
+        CreateOutputDevice(NXDeviceKind::kOpenGL, false, {.useDirect3D11 = 1}, false);
     const std::shared_ptr<NXRootLayer> mRoot = std::make_shared<NXRootLayer>(kRootLayerName, kWidth, kHeight, 0);
     std::shared_ptr<NXInterpolator> mLook;
 };
@@ -119,6 +120,32 @@ TEST_F(GPUDeviceAgainstOpenGL, ClippedTranslucentTreeAlsoAfterAResizeAndASecondS
     EXPECT_FALSE(mDirect3D->BeginAccess());
     mDirect3D->DoAsynchronousSetup();
     EXPECT_TRUE(DevicesAgree());
+}
+
+TEST_F(GPUDeviceAgainstOpenGL, AFrameIsUploadedByItsFirstDrawWhichOnlyPerformanceTimersTime)
+{
+    const std::shared_ptr<NXDevice> timed =
+        CreateOutputDevice(NXDeviceKind::kOpenGL, false, {.useDirect3D11 = 1}, true);
+    timed->DoAsynchronousSetup();
+    const auto still = MakeNoise({kPixelFormat_YUV_420_MPEG2_FRAME_PICTURE_PLANAR_8u_709, kWidth, kHeight});
+    mRoot->mStillFrameRef = still;
+    const LayerFrame frame{
+        .id = still->GetFrameId(), .header = &still->GetHeader(), .pixels = still->GetRow(0), .cacheable = true};
+
+    // Each finds the container that the draw will take from its cache.
+    for (NXDevice* device : {mOpenGL.get(), mDirect3D.get(), timed.get()}) {
+        SCOPED_TRACE(device == timed.get() ? "timed" : device == mOpenGL.get() ? "OpenGL" : "Direct3D");
+        ASSERT_TRUE(device->PrepareForWork());
+        const std::shared_ptr<NXTextureContainer> container = device->GetTextureContainer(frame);
+        ASSERT_TRUE(container);
+        EXPECT_TRUE(container->IsUploadPending());
+        EXPECT_EQ(container->GetLastUploadTime(), 0);
+        Draw(*device);
+        EXPECT_FALSE(container->IsUploadPending());
+        EXPECT_EQ(container->GetLastUploadTime() > 0, device == timed.get());
+    }
+    ASSERT_TRUE(timed->PrepareForWork());
+    timed->ReleaseResources();
 }
 
 TEST_F(GPUDeviceAgainstOpenGL, OnlyDirect3DTruncatesAWidthInSquarePixels)
@@ -173,7 +200,7 @@ TEST(GPUDeviceHeadsUp, DrawsWithTheBuiltInFontOnlyWhenSwitchedOn)
 {
     constexpr int kSide = 640;
     const NXRootLayer root(kRootLayerName, kSide, kSide, 0);
-    NXGPUDevice device({});
+    NXGPUDevice device({}, false);
     device.DoAsynchronousSetup();
     const auto draw = [&] {
         std::vector<uint8_t> pixels(kSide * kSide * 4);
