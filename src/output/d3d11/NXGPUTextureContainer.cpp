@@ -123,6 +123,7 @@ void NXGPUTextureContainer::SetConversionParameters(gpu_program& ioProgram, cons
     ioProgram.SetVec2("textureStep", {1 / width, 1 / height});
     const auto [normalizedWidth, normalizedHeight] = mLayout.GetNormalizedSize();
     ioProgram.SetVec2("normalizedSize", {normalizedWidth, normalizedHeight});
+    ioProgram.SetVec2("inverseNormalizedSize", {1 / normalizedWidth, 1 / normalizedHeight});
     ioProgram.SetVec2("chromaScale", {mLayout.chromaScale[0], mLayout.chromaScale[1]});
     ioProgram.SetVec2("dstPixelSize", {static_cast<float>(inDrawnSize.width), static_cast<float>(inDrawnSize.height)});
 

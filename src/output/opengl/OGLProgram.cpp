@@ -49,7 +49,9 @@ void OGLProgram::BindProgram(const LayerFrame& inFrame, const FrameLayout& inLay
     const auto height = static_cast<float>(inLayout.planes.front().height);
     glUniform2f(GetUniformLocation("inverseTextureStep"), width, height);
     glUniform2f(GetUniformLocation("textureStep"), 1 / width, 1 / height);
-    glUniform2fv(GetUniformLocation("normalizedSize"), 1, inLayout.GetNormalizedSize().data());
+    const auto [normalizedWidth, normalizedHeight] = inLayout.GetNormalizedSize();
+    glUniform2f(GetUniformLocation("normalizedSize"), normalizedWidth, normalizedHeight);
+    glUniform2f(GetUniformLocation("inverseNormalizedSize"), 1 / normalizedWidth, 1 / normalizedHeight);
     glUniform2fv(GetUniformLocation("chromaScale"), 1, inLayout.chromaScale.data());
 
     const YUVMatrix& matrix = GetYUVMatrix(inFrame.header->pixelFormat);

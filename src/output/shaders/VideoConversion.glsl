@@ -15,8 +15,9 @@ uniform float rgbOffset;
 // The size of the first plane in texels, and its reciprocal.
 uniform vec2 inverseTextureStep;
 uniform vec2 textureStep;
-// The share of the first plane that the picture covers.
+// The share of the first plane that the picture covers, and its reciprocal.
 uniform vec2 normalizedSize;
+uniform vec2 inverseNormalizedSize;
 // Takes a position in the picture to one in the 4:2:0 chroma planes.
 uniform vec2 chromaScale;
 uniform vec3 stdR;
