@@ -1,6 +1,7 @@
 #include "playback/NXSequencePlayerPacket.h"
 
 #include "libs/core/SaturatingCast.h"
+#include "model/layer/NXLayer.h"
 #include "model/layer/NXLayerPropertyUpdate.h"
 #include "model/layer/NXLayerTransaction.h"
 
@@ -26,6 +27,13 @@ void NXSequencePlayerPacket::AddRenderedLayer(const NXLayerProperties& inPropert
     else
         update->SetLayerVideoFrameDataForLayer(inProperties);
     SetLayerUpdate(std::move(update), inProperties.mLayerName);
+}
+
+void NXSequencePlayerPacket::SetRootLayer(std::shared_ptr<NXRootLayer> inRootLayer)
+{
+    const auto& values = inRootLayer->mLayerProperties.mValues;
+    SetFrameSize(values[kNXWidth], values[kNXHeight]);
+    mTransaction->mRootLayer = std::move(inRootLayer);
 }
 
 void NXSequencePlayerPacket::SetFrameSize(float inWidth, float inHeight)

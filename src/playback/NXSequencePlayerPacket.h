@@ -25,8 +25,14 @@ public:
     // Stores one track's render result under its layer's name, with its picture when it has one.
     void AddRenderedLayer(const NXLayerProperties& inProperties);
     void SetFrameSize(float inWidth, float inHeight);
+    // Draws the frame with this tree, at the size that its root has now. Not while the tree may be drawn, which
+    // writes the root's floats.
+    void SetRootLayer(std::shared_ptr<NXRootLayer> inRootLayer);
 
+    // Null once it has been reset.
     const std::shared_ptr<NXLayerTransaction>& GetTransaction() const { return mTransaction; }
+    // Lets go of the layer tree before the packet goes, once nothing will draw the frame again.
+    void ResetTransaction() { mTransaction.reset(); }
 
     const tovikmediatypes::VideoFrameHeader* GetFrameHeader() const override { return &mFrame.header; }
     const uint8_t* GetFrameData() const override { return mFrame.header.GetPixels(); }
@@ -35,7 +41,7 @@ private:
     static constexpr size_t kPaddedSize = tovikmediatypes::GetVideoFrameHeaderPaddedSize();
     static constexpr size_t kDataSize = 1;
 
-    const std::shared_ptr<NXLayerTransaction> mTransaction;
+    std::shared_ptr<NXLayerTransaction> mTransaction;
     struct {
         tovikmediatypes::VideoFrameHeader header;
         std::array<uint8_t, kPaddedSize - sizeof(tovikmediatypes::VideoFrameHeader) + kDataSize> paddingAndData;

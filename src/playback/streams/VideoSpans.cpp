@@ -33,6 +33,7 @@ bool AddResult(NXSequencePlayerPacket& ioPacket, const SequenceRenderSession& in
     if (inStatus != kNXRenderDone)
         return false;
 
+    // The root's own floats are written while it is drawn, so the size comes from the sequence's copy.
     const NXSequence& sequence = *inSession.GetSequence();
     ioPacket.SetFrameSize(sequence.GetRootLayerWidth(), sequence.GetRootLayerHeight());
     DumpLayerTransaction(*ioPacket.GetTransaction());
