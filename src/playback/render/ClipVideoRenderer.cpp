@@ -36,7 +36,8 @@ private:
     const std::shared_ptr<NXStillFrame> mFrame;
 };
 
-// A renderer costs nothing until it is used, so every session has both.
+// A renderer costs nothing until it is used, so every session has both. Either may be missing, and then that kind of
+// render fails: an export never takes a picture without the clip for one with it.
 class ClipVideoRenderer::Movie final : public Media {
 public:
     Movie(VideoRendererRef inPlayback, VideoRendererRef inExport)
@@ -46,13 +47,18 @@ public:
     void Render(const Guid& inRender, const RatioTime& inTime, bool inForExport,
                 const Completion& inDone) const override
     {
-        (inForExport ? mExport : mPlayback)->RenderVideo(MakeRenderCompletion(inDone), inRender, inTime);
+        if (const VideoRendererRef& renderer = inForExport ? mExport : mPlayback)
+            renderer->RenderVideo(MakeRenderCompletion(inDone), inRender, inTime);
+        else
+            inDone({.failed = true});
     }
 
     void CancelRender(const Guid& inRender) const override
     {
-        mPlayback->CancelVideoRender(inRender);
-        mExport->CancelVideoRender(inRender);
+        for (const VideoRendererRef& renderer : {mPlayback, mExport}) {
+            if (renderer)
+                renderer->CancelVideoRender(inRender);
+        }
     }
 
 private:
@@ -86,12 +92,17 @@ void ClipVideoRenderer::ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone)
         ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
     forExport.SetMostDecoderThreads(kMostExportDecoderThreads);
 
+    // Either renderer makes the clip ready. It waits for both answers, so that no render meets one still on its way.
     const auto finish = [inDone](const VideoRendererRef& inPlayback, vantrel::ConnectionStatus,
                                  const VideoRendererRef& inExport) {
-        if (inPlayback && inExport)
-            return inDone(State::kReady, std::make_shared<Movie>(inPlayback, inExport));
-        inDone(State::kFailed, nullptr);
-        NuvexaIF::PostStatusText("ClipMixer::VideoRenderReady - Source OFFLINE!");
+        if (inPlayback || inExport)
+            inDone(State::kReady, std::make_shared<Movie>(inPlayback, inExport));
+        else
+            inDone(State::kFailed, nullptr);
+        for (const VideoRendererRef& renderer : {inPlayback, inExport}) {
+            if (!renderer)
+                NuvexaIF::PostStatusText("ClipMixer::VideoRenderReady - Source OFFLINE!");
+        }
     };
     source->GetVideoRenderer(
         [source, finish, forExport](vantrel::ConnectionStatus, const VideoRendererRef& inPlayback) {
