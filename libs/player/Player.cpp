@@ -17,6 +17,9 @@ constexpr auto kShortestSleep = 1ms;
 constexpr auto kLongestSleep = 50ms;
 constexpr auto kLateFramePoll = 3ms;
 
+// Between two renders of a scrub.
+std::atomic<std::chrono::steady_clock::duration> gScrubbingInterval{};
+
 } // namespace
 
 std::shared_ptr<Player> Player::Create(std::shared_ptr<AudioPlaybackStream> inMaster,
@@ -62,8 +65,7 @@ void Player::SetAlwaysDoFrameUpdates(bool inAlways)
 void Player::SetScrubbingFrameRate(double inFramesPerSecond)
 {
     const std::chrono::duration<double> interval(inFramesPerSecond > 0.0 ? 1.0 / inFramesPerSecond : 0.0);
-    const Lock lock(mMutex);
-    mScrubbingInterval = std::chrono::duration_cast<Clock::duration>(interval);
+    gScrubbingInterval = std::chrono::duration_cast<Clock::duration>(interval);
 }
 
 void Player::SetErrorCallback(ErrorCallback inCallback)
@@ -82,6 +84,13 @@ void Player::SetEndTime(int64_t inSample)
 {
     const Lock lock(mMutex);
     ChangeRange(mRange.first, inSample);
+}
+
+void Player::SetStopAtEndTime(bool inStop)
+{
+    const Lock lock(mMutex);
+    mStopAtEndTime = inStop;
+    WakeAfter();
 }
 
 int64_t Player::GetEndTime() const
@@ -350,8 +359,9 @@ void Player::ContinuePlaying(Lock& ioLock)
 
     const int64_t clock = mMaster->ReadClock();
     const int64_t lastSample = mRange.EndOfLap(mLastLap);
+    const auto reachEnd = [&] { return mStopAtEndTime ? EndRun(true) : WakeAfter(kLongestSleep); };
     if (!mVideo)
-        return clock > lastSample ? EndRun(true) : WakeAfter(GetTimeToNextFrame(std::min(clock, lastSample)));
+        return clock > lastSample ? reachEnd() : WakeAfter(GetTimeToNextFrame(std::min(clock, lastSample)));
 
     const int64_t lead = Rescale(mVideo->GetOutputLatency(), mMaster->GetTimeScale(), mVideo->GetTimeScale());
     const int64_t due = std::min(std::max(clock + lead, mPosition), lastSample);
@@ -360,7 +370,7 @@ void Player::ContinuePlaying(Lock& ioLock)
 
     if (!frame && clock > lastSample) {
         mVideo->Finish(dueIndex);
-        return EndRun(true);
+        return reachEnd();
     }
     WakeAfter(mVideo->IsAwaiting(dueIndex) ? kLateFramePoll : GetTimeToNextFrame(due));
     if (frame) {
@@ -385,7 +395,7 @@ void Player::UpdateStillFrame()
         return;
 
     const Clock::time_point now = Clock::now();
-    const Clock::time_point start = mStillFrame.GetEarliestStart(mScrubbing ? mScrubbingInterval : 0s);
+    const Clock::time_point start = mStillFrame.GetEarliestStart(mScrubbing ? gScrubbingInterval.load() : 0s);
     if (start > now)
         return WakeAfter(start - now);
 

@@ -37,8 +37,8 @@ public:
     void EnableDisplayCallbacks(bool inEnabled);
     // Whether the frame at the position is rendered and shown while the player does not play.
     void SetAlwaysDoFrameUpdates(bool inAlways);
-    // The most frames a second that a scrub renders; 0 for no limit.
-    void SetScrubbingFrameRate(double inFramesPerSecond);
+    // The most frames a second that a scrub renders, for every player of the library; 0 for no limit.
+    static void SetScrubbingFrameRate(double inFramesPerSecond);
     // Called, with playback still under way, when media cannot be rendered.
     void SetErrorCallback(ErrorCallback inCallback);
 
@@ -53,6 +53,9 @@ public:
     void SetStartTime(int64_t inSample);
     // The last sample to be played.
     void SetEndTime(int64_t inSample);
+    // Whether a run that plays to its end time stops there, as it does unless told otherwise. One that does not holds
+    // there until it is stopped.
+    void SetStopAtEndTime(bool inStop);
     int64_t GetEndTime() const;
     // Playback keeps within the range, and a loop returns to its start.
     void SetPlayRange(int64_t inFirst, int64_t inLast);
@@ -130,7 +133,7 @@ private:
     ErrorCallback mErrorCallback;
     bool mDisplayEnabled = true;
     bool mAlwaysDoFrameUpdates = false;
-    Clock::duration mScrubbingInterval{};
+    bool mStopAtEndTime = true;
 
     PlayRange mRange;
     int64_t mStartTime = 0;

@@ -183,6 +183,28 @@ TEST_F(PlayerTest, APauseKeepsThePictureThatIsOnTheScreen)
     EXPECT_EQ(mStops.Take(), 20 * kRate - 1);
 }
 
+TEST_F(PlayerTest, ARunThatIsNotToStopAtItsEndHoldsThereUntilItIsToldToStop)
+{
+    constexpr int64_t kLastSample = 20 * kRate - 1;
+    Open();
+    mPlayer->SetStopAtEndTime(false);
+    StartAt(kLastSample - 100);
+    Pull(200);
+    // The clock passes the end within milliseconds of the device's last pull, and the player looks at it at least
+    // every 50 ms; a player that stops at its end would have stopped by the time this arrives.
+    mShown.TakeFirst([](int64_t inFrame) { return inFrame == kLastSample / kSamplesPerPicture; });
+    Mailbox<bool> looked;
+    PostTo(
+        LibraryThread::kMain, [&] { looked.Put(true); }, std::chrono::milliseconds(250));
+    looked.Take();
+    ASSERT_TRUE(mPlayer->IsPlaying());
+    ASSERT_TRUE(mStops.TakeAll().empty());
+
+    mPlayer->SetStopAtEndTime(true);
+    EXPECT_EQ(mStops.Take(), kLastSample);
+    EXPECT_TRUE(mPlayer->IsStopped());
+}
+
 TEST_F(PlayerTest, AnUnderrunIsSilentAndSoundReturnsInItsPlace)
 {
     Open();

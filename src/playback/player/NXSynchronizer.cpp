@@ -96,6 +96,7 @@ void NXSynchronizer::Initialize(const std::shared_ptr<NXBaseSequence>& inClip, c
     } else {
         TOVIK_TRACE("NXPlayer", 6, "NXSynchronizer::Initialize: ViewUpdates not enabled");
     }
+    engine->SetStopAtEndTime(true);
 }
 
 std::shared_ptr<NXSynchronizer::Binding> NXSynchronizer::Reset()

@@ -34,7 +34,8 @@ std::shared_ptr<tovikplayer::Player> CreateSequencePlayer(const std::shared_ptr<
         videoSession ? std::make_shared<NXSequenceVideoPlaybackStream>(videoSession) : nullptr);
 
     // Composing a frame is dear, so a scrub shows at most every second one.
-    player->SetScrubbingFrameRate(0.5 / boost::rational_cast<double>(inSequence->GetVideoFrameDurationRatio()));
+    tovikplayer::Player::SetScrubbingFrameRate(0.5 /
+                                               boost::rational_cast<double>(inSequence->GetVideoFrameDurationRatio()));
     device.ConnectToPlayer(*player);
     return player;
 }
