@@ -135,10 +135,22 @@ void SequenceRenderSession::CancelRequest(const tovikcore::Guid& inRequestId)
     std::unique_lock lock(mMutex);
     const auto registered = mRequests.extract(inRequestId);
     lock.unlock();
-    if (!registered)
-        return;
+    if (registered)
+        Withdraw(*registered.mapped());
+}
 
-    const auto& [request, tasks, pendingTracks] = *registered.mapped();
+void SequenceRenderSession::CancelTrackRenders()
+{
+    std::unique_lock lock(mMutex);
+    const auto registered = std::exchange(mRequests, {});
+    lock.unlock();
+    for (const auto& [id, open] : registered)
+        Withdraw(*open);
+}
+
+void SequenceRenderSession::Withdraw(const OpenRequest& inRequest)
+{
+    const auto& [request, tasks, pendingTracks] = inRequest;
     std::ranges::for_each(tasks, &FrameFillTask::Cancel);
     if (request.mCompletion && request.mTrackIndex == RenderSpanRequest::kAllTracks)
         request.mCompletion(request, kNXRenderCancelled);

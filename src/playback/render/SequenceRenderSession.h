@@ -34,6 +34,8 @@ public:
     // Withdraws a request and its renders. Once this returns nothing more is written to its channels. Only a request
     // for all tracks is told.
     void CancelRequest(const tovikcore::Guid& inRequestId);
+    // Withdraws every request, as CancelRequest does each one: those of the prefetch queues too.
+    void CancelTrackRenders();
 
     // Adds a track's rendered samples, weighted by its clips' gain curves, to the destination. Index 0 of both is
     // inStart. This runs in the audio device's pull: it neither allocates nor waits.
@@ -55,6 +57,8 @@ private:
     std::span<const TrackRenderSession> GetTracks(const RenderSpanRequest& inRequest) const;
     void OnTrackSpanDone(const std::weak_ptr<OpenRequest>& inRequest);
     static void Deliver(const OpenRequest& inRequest);
+    // For a request that is no longer registered.
+    static void Withdraw(const OpenRequest& inRequest);
 
     const std::shared_ptr<NXSequence> mSequence;
     const int64_t mSampleRate;

@@ -42,6 +42,8 @@ NXSequenceVideoPlaybackStream::~NXSequenceVideoPlaybackStream()
 
 void NXSequenceVideoPlaybackStream::RenderFrame(int64_t inFrame, RenderCompletion inCompletion)
 {
+    // The frame is wanted now, before whatever was asked for earlier.
+    mSession->CancelTrackRenders();
     RenderSpanRequest request = MakeFrameRequest(*mSession, inFrame);
     request.mRequestId = tovikcore::Guid::CreateUnique();
     request.mCompletion =
