@@ -1,7 +1,6 @@
 #include "model/sequence/NXClipMediaCache.h"
 
 #include "engine/PerfTimer.h"
-#include "libs/core/DebugDatabase.h"
 #include "libs/core/Executor.h"
 #include "libs/core/Trace.h"
 #include "libs/core/WeakBind.h"
@@ -57,9 +56,7 @@ void ApplyLook(NXSequence& ioSequence, const std::shared_ptr<NXStillFrame>& inIm
 
 } // namespace
 
-NXClipMediaCache::NXClipMediaCache()
-    : mPerformanceTimers(tovikcore::DebugDatabase::GetEntry("QUOR_EnablePerformanceTimers", "false") == "true")
-{}
+NXClipMediaCache::NXClipMediaCache() : mPerformanceTimers(ArePerformanceTimersEnabled()) {}
 
 NXClipMediaCache::~NXClipMediaCache()
 {
