@@ -50,9 +50,12 @@ Container::Container(const LocalFile& inFile) : mFile(inFile)
     AVFormatContext* format = ffmpeg::Allocated(avformat_alloc_context());
     format->pb = mIO.get();
     format->io_open = RefuseToOpen;
-    ffmpeg::Check(avformat_open_input(&format, NameForProbing(inFile.GetPath()).c_str(), nullptr, &options),
-                  "The file is not media that can be read");
-    mFormat.reset(format);
+    // On a failure the context is freed already.
+    const int opened = avformat_open_input(&format, NameForProbing(inFile.GetPath()).c_str(), nullptr, &options);
+    if (opened >= 0)
+        mFormat.reset(format);
+    ThrowIfShrunk();
+    ffmpeg::Check(opened, "The file is not media that can be read");
 
     // These make a picture of any bytes at all, going by the extension.
     if (Is("tty") || Is("bin") || Is("idf") || Is("adf"))
@@ -69,7 +72,9 @@ bool Container::Is(const char* inFormatName) const
 
 void Container::AnalyzeStreams()
 {
-    ffmpeg::Check(avformat_find_stream_info(mFormat.get(), nullptr), "The file's streams cannot be read");
+    const int analyzed = avformat_find_stream_info(mFormat.get(), nullptr);
+    ThrowIfShrunk();
+    ffmpeg::Check(analyzed, "The file's streams cannot be read");
 }
 
 ffmpeg::Packet Container::Read()
@@ -77,6 +82,8 @@ ffmpeg::Packet Container::Read()
     ffmpeg::Packet packet(ffmpeg::Allocated(av_packet_alloc()));
     for (int failures = 0; failures < kMaxFailedReadsInARow; ++failures) {
         const int result = av_read_frame(mFormat.get(), packet.get());
+        // The demuxer may make a packet of what it read before the bytes ran out.
+        ThrowIfShrunk();
         if (result >= 0)
             return packet;
         ffmpeg::Check(std::exchange(mDiskError, 0), "The file cannot be read");
@@ -84,6 +91,12 @@ ffmpeg::Packet Container::Read()
             break;
     }
     return nullptr;
+}
+
+void Container::ThrowIfShrunk() const
+{
+    if (mHasShrunk)
+        throw LinkError("The file has become shorter since it was opened.");
 }
 
 bool Container::Seek(int inStream, int64_t inTimestamp)
@@ -100,8 +113,12 @@ int Container::ReadBytes(void* inSelf, uint8_t* outBytes, int inCount)
         static_cast<int>(self.mFile.Read(self.mOffset, std::as_writable_bytes(std::span(outBytes, inCount))));
     if (count < 0)
         return self.mDiskError = count;
+    if (count == 0) {
+        self.mHasShrunk = true;
+        return AVERROR(EIO);
+    }
     self.mOffset += count;
-    return count > 0 ? count : AVERROR_EOF;
+    return count;
 }
 
 int64_t Container::SeekBytes(void* inSelf, int64_t inOffset, int inWhence)

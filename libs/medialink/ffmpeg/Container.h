@@ -18,18 +18,22 @@ public:
     std::span<AVStream*> GetStreams() const { return {mFormat->streams, mFormat->nb_streams}; }
     // By one of the demuxer's names, as "mov" or "avi".
     bool Is(const char* inFormatName) const;
+    // The size that the file had when it was opened. Bytes beyond it are never read.
+    int64_t GetFileSize() const { return mFile.GetSize(); }
 
     // Completes the streams' descriptions, which may decode a little.
     void AnalyzeStreams();
 
     // The next packet of any stream that is not discarded, or null at the end. Damaged stretches are passed over;
-    // a failure of the disk raises LinkError.
+    // a failure of the disk, or a file that has become shorter since it was opened, raises LinkError.
     ffmpeg::Packet Read();
 
     // Moves to about the keyframe before a timestamp. Formats without an index may miss it on either side.
     bool Seek(int inStream, int64_t inTimestamp);
 
 private:
+    void ThrowIfShrunk() const;
+
     static int ReadBytes(void* inSelf, uint8_t* outBytes, int inCount);
     static int64_t SeekBytes(void* inSelf, int64_t inOffset, int inWhence);
     static void FreeIO(AVIOContext* inContext);
@@ -37,6 +41,7 @@ private:
     const LocalFile& mFile;
     int64_t mOffset = 0;
     int mDiskError = 0;
+    bool mHasShrunk = false;
     tovikcore::CHandle<AVIOContext, FreeIO> mIO;
     tovikcore::CHandle<AVFormatContext, avformat_close_input> mFormat;
 };

@@ -1,5 +1,6 @@
 #include "libs/medialink/file/Probe.h"
 
+#include "libs/core/Trace.h"
 #include "libs/medialink/LinkError.h"
 #include "libs/medialink/audio/ChannelMatrix.h"
 #include "libs/medialink/ffmpeg/Container.h"
@@ -8,6 +9,7 @@
 #include "libs/medialink/video/VideoDescription.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace vantrel {
@@ -53,6 +55,13 @@ public:
         DescribeTracks();
         PlaceTracks();
         SurveyEnd();
+        if (IsCutShort(MeasureDuration())) {
+            for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
+                if (*survey)
+                    (*survey)->NoteCutShort();
+            }
+            TraceWhereCutShort();
+        }
         mMedia.duration =
             std::clamp<Ticks>(MeasureDuration(), mMedia.video ? mMedia.video->frameDuration : 0, kMaxDuration);
         mMedia.xmp = ReadXMP(mContainer, mMedia.file);
@@ -144,23 +153,102 @@ private:
             audio.firstTime = audioDelay;
     }
 
-    // Where there is no duration to aim at, or no way to seek, this reads the whole file.
+    // Where there is no duration to aim at, or no way to seek, this reads the whole file. So it does where the tail
+    // that the header promises holds no packet, as in a file that was cut short.
     void SurveyEnd()
     {
+        const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
+        std::optional<TrackSurvey>& guideSurvey = mVideo ? mVideo : mAudio;
+        const std::optional<int64_t> indexedEnd = FindIndexedEnd(guideSurvey->GetStream());
         const bool isCounted = mVideo && mMedia.video->timing == FrameTiming::kCounted;
+        bool hasJumped = false;
         if (!isCounted && mContainer->duration > 2 * kTailMicroseconds) {
             const int64_t start = mContainer->start_time != AV_NOPTS_VALUE ? mContainer->start_time : 0;
             const int64_t tail = av_sat_add64(start, mContainer->duration - kTailMicroseconds);
-            const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
-            if (mContainer.Seek(guide.streamIndex, av_rescale_q(tail, AVRational{1, AV_TIME_BASE}, guide.timeBase))) {
-                for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
-                    if (*survey)
-                        (*survey)->ForgetEnd();
-                }
-            }
+            int64_t target = av_rescale_q(tail, AVRational{1, AV_TIME_BASE}, guide.timeBase);
+            if (indexedEnd)
+                target = std::min(
+                    target, *indexedEnd - av_rescale_q(kTailMicroseconds, AVRational{1, AV_TIME_BASE}, guide.timeBase));
+            hasJumped = JumpTo(guide, target);
         }
         while (ObserveNextPacket()) {
         }
+        if (hasJumped && !guideSurvey->HasEnd()) {
+            mReadFromStart = true;
+            if (JumpTo(guide, guide.firstTimestamp)) {
+                while (ObserveNextPacket()) {
+                }
+            }
+        }
+        if (mVideo && !EndsCleanly())
+            mVideo->DistrustLastPacket();
+    }
+
+    // MPEG streams put pictures together from pieces that say nothing of their size, so a cut through the last one
+    // shows only in the file's end: a transport stream ends with a whole packet, and a program stream with a whole
+    // pack, or its end code.
+    bool EndsCleanly() const
+    {
+        constexpr int64_t kPackSize = 2048;
+        const int64_t size = mContainer.GetFileSize();
+        if (mContainer.Is("mpegts"))
+            return size % 188 == 0 || size % 192 == 0 || size % 204 == 0;
+        if (!mContainer.Is("mpeg") || size % kPackSize == 0)
+            return true;
+        std::array<std::byte, 4> end{};
+        return size >= 4 && mMedia.file.Read(size - 4, end) == 4 &&
+               end == std::array{std::byte{0}, std::byte{0}, std::byte{1}, std::byte{0xB9}};
+    }
+
+    bool JumpTo(const Track& inGuide, int64_t inTimestamp)
+    {
+        if (!mContainer.Seek(inGuide.streamIndex, inTimestamp))
+            return false;
+        for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
+            if (*survey)
+                (*survey)->ForgetEnd();
+        }
+        return true;
+    }
+
+    // Where the index lists packets beyond the end of the file, the timestamp of the last one that is all there.
+    std::optional<int64_t> FindIndexedEnd(const AVStream& inStream)
+    {
+        auto& stream = const_cast<AVStream&>(inStream);
+        const int count = avformat_index_get_entries_count(&stream);
+        int last = count - 1;
+        while (last >= 0) {
+            const AVIndexEntry& entry = *avformat_index_get_entry(&stream, last);
+            if (entry.pos + entry.size <= mContainer.GetFileSize())
+                break;
+            --last;
+        }
+        if (last == count - 1)
+            return std::nullopt;
+        mIndexReachesPastEnd = true;
+        return last >= 0 ? avformat_index_get_entry(&stream, last)->timestamp : inStream.start_time;
+    }
+
+    // The header's promise is broken where the index reaches beyond the file, where the last packet was cut off, or
+    // where there is less than the header says.
+    bool IsCutShort(Ticks inMeasured) const
+    {
+        const bool isPromised = mContainer->duration_estimation_method != AVFMT_DURATION_FROM_PTS &&
+                                mContainer->duration > 0 && mContainer->duration != AV_NOPTS_VALUE;
+        const Ticks promised =
+            isPromised ? tovikmediatypes::Rescale(mContainer->duration, kTicksPerSecond, AV_TIME_BASE) : 0;
+        const Ticks slack = std::max(kMaxAudioOverhang, mMedia.video ? 2 * mMedia.video->frameDuration : 0);
+        const bool endsInPartialPacket =
+            (mVideo && mVideo->EndsInPartialPacket()) || (mAudio && mAudio->EndsInPartialPacket());
+        return mIndexReachesPastEnd || mReadFromStart || endsInPartialPacket ||
+               (isPromised && inMeasured + slack < promised);
+    }
+
+    void TraceWhereCutShort() const
+    {
+        TOVIK_TRACE("MediaLink", 5, "Probe: ", mMedia.file.GetPath().UTF8Path(), " is cut short: its data ends at ",
+                    static_cast<double>(MeasureDuration()) / kTicksPerSecond, " s, after ", mContainer.GetFileSize(),
+                    " bytes.");
     }
 
     Ticks MeasureDuration() const
@@ -201,6 +289,8 @@ private:
     std::set<AVCodecID> mAskedCodecs;
     std::optional<TrackSurvey> mVideo;
     std::optional<TrackSurvey> mAudio;
+    bool mIndexReachesPastEnd = false;
+    bool mReadFromStart = false;
 };
 
 } // namespace

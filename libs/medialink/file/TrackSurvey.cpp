@@ -3,6 +3,8 @@
 #include "libs/core/Trace.h"
 #include "libs/medialink/LinkError.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/common.h>
 #include <libavutil/intreadwrite.h>
@@ -13,6 +15,8 @@ namespace {
 
 // Enough to pass the longest stretch between keyframes at the start of a recording that was cut anywhere.
 constexpr int64_t kMaxPacketsBeforeFirstFrame = 2000;
+// More than pictures are ever stored ahead of their turn.
+constexpr size_t kLatestStampCount = 20;
 
 // The samples that an encoder added to fill the last packet.
 int64_t GetPaddingSamples(const AVPacket& inPacket)
@@ -91,8 +95,49 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
     const int64_t timestamp = inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
     if (timestamp == AV_NOPTS_VALUE || (inPacket.flags & AV_PKT_FLAG_DISCARD))
         return;
+    mEndsInPartialPacket = !IsWhole(inPacket);
+    if (mEndsInPartialPacket)
+        return;
     if (!mLast || timestamp >= mLast->timestamp)
         mLast = {timestamp, inPacket.duration, mDurationsIncludePadding ? GetPaddingSamples(inPacket) : 0};
+
+    if (mStream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        return;
+    mLastInFileOrder = timestamp;
+    mLatestStamps.insert(std::ranges::upper_bound(mLatestStamps, timestamp), timestamp);
+    if (mLatestStamps.size() > kLatestStampCount)
+        mLatestStamps.erase(mLatestStamps.begin());
+}
+
+// A packet that a cut through the file left short is marked as damaged, or reaches beyond the end. Sound that is
+// stored sample by sample is good as far as it goes.
+bool TrackSurvey::IsWhole(const AVPacket& inPacket) const
+{
+    const AVCodecID codec = mStream.codecpar->codec_id;
+    const bool isPlainSamples = codec >= AV_CODEC_ID_FIRST_AUDIO && codec < AV_CODEC_ID_ADPCM_IMA_QT;
+    if (isPlainSamples)
+        return true;
+    return !(inPacket.flags & AV_PKT_FLAG_CORRUPT) && (inPacket.pos < 0 || inPacket.pos + inPacket.size <= mFileSize);
+}
+
+void TrackSurvey::DistrustLastPacket()
+{
+    if (!mLastInFileOrder || mEndsInPartialPacket)
+        return;
+    mEndsInPartialPacket = true;
+    mLatestStamps.erase(std::ranges::find(mLatestStamps, *std::exchange(mLastInFileOrder, std::nullopt)));
+    if (mLatestStamps.empty())
+        mLast.reset();
+    else if (mLast && mLast->timestamp > mLatestStamps.back())
+        mLast = {mLatestStamps.back(), 0, 0};
+}
+
+void TrackSurvey::ForgetEnd()
+{
+    mLastInFileOrder.reset();
+    mLast.reset();
+    mEndsInPartialPacket = false;
+    mLatestStamps.clear();
 }
 
 FrameTiming TrackSurvey::GetTiming() const
@@ -123,6 +168,10 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
         return inTrack.firstTime + tovikmediatypes::Rescale(mPacketCount, inFrameDuration, 1);
     if (!mLast)
         return std::nullopt;
+    if (mIsCutShort || mEndsInPartialPacket) {
+        if (const std::optional<tovikmediatypes::Ticks> missing = FindFirstMissingPicture(inTrack, inFrameDuration))
+            return missing;
+    }
     // FFmpeg reads some MP4 files with reordered pictures at a coarse time scale, such as the 600 steps a second
     // that phones use, with a duration of one step for every picture, which would cut the last one short.
     const bool isVideo = mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
@@ -136,6 +185,23 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
         sampleRate > 0 ? tovikmediatypes::Rescale(mLast->paddingSamples, tovikmediatypes::kTicksPerSecond, sampleRate)
                        : 0;
     return inTrack.TimeOf(av_sat_add64(mLast->timestamp, mLast->duration)) - padding;
+}
+
+// Where a cut ends the file, pictures that were stored ahead of their turn may be there while those shown before them
+// are not. Only a gap of about two pictures or more is taken for one that is missing.
+std::optional<tovikmediatypes::Ticks> TrackSurvey::FindFirstMissingPicture(const Track& inTrack,
+                                                                           tovikmediatypes::Ticks inFrameDuration) const
+{
+    const int reorderDepth = std::max(mStream.codecpar->video_delay, mHasReorderedStamps ? 1 : 0);
+    if (reorderDepth <= 0 || inFrameDuration <= 0)
+        return std::nullopt;
+    const size_t window = std::min(mLatestStamps.size(), static_cast<size_t>(reorderDepth) + 2);
+    for (size_t i = mLatestStamps.size() - window; i + 1 < mLatestStamps.size(); ++i) {
+        const tovikmediatypes::Ticks shown = inTrack.TimeOf(mLatestStamps[i]);
+        if (inTrack.TimeOf(mLatestStamps[i + 1]) - shown > inFrameDuration * 7 / 4)
+            return shown + inFrameDuration;
+    }
+    return std::nullopt;
 }
 
 } // namespace vantrel

@@ -10,7 +10,7 @@ namespace vantrel {
 class TrackSurvey {
 public:
     TrackSurvey(const Container& inContainer, const AVStream& inStream)
-        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg"))
+        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")), mFileSize(inContainer.GetFileSize())
     {}
 
     // Takes packets of any stream, in the file's order; null for the end of the file.
@@ -28,9 +28,18 @@ public:
     // Fills all but the time of the first frame.
     void Describe(Track& outTrack) const;
 
-    // Forgets the last packet, before a jump towards the end of the file.
-    void ForgetEnd() { mLast.reset(); }
-    // The time at which the last packet seen ends; inFrameDuration stands in for a duration that is not given.
+    // Forgets the last packets, before a jump towards the end of the file.
+    void ForgetEnd();
+    // Whether a packet has been seen since the last jump.
+    bool HasEnd() const { return mLast.has_value(); }
+    // Whether the last packet seen was cut off by the end of the file.
+    bool EndsInPartialPacket() const { return mEndsInPartialPacket; }
+    // Takes the last packet seen for one that was cut off, where the container cannot tell.
+    void DistrustLastPacket();
+    // Says that the file ends before its header or its index promise, though no packet showed it.
+    void NoteCutShort() { mIsCutShort = true; }
+    // The time at which the last whole packet seen ends; inFrameDuration stands in for a duration that is not given.
+    // Where the file was cut short, pictures that are stored out of order end at the first one that is missing.
     std::optional<tovikmediatypes::Ticks> GetEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration) const;
 
 private:
@@ -43,9 +52,13 @@ private:
     void DecodeFirstFrame(const AVPacket* inPacket);
     bool ProvesOpeningKeyframeIsFirst(const AVPacket& inPacket) const;
     void NoteEnd(const AVPacket& inPacket);
+    bool IsWhole(const AVPacket& inPacket) const;
+    std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
+                                                                  tovikmediatypes::Ticks inFrameDuration) const;
 
     const AVStream& mStream;
     const bool mDurationsIncludePadding;
+    const int64_t mFileSize;
     std::optional<Decoder> mDecoder;
     ffmpeg::Frame mFirstFrame;
     bool mGaveUp = false;
@@ -58,6 +71,11 @@ private:
     bool mHasReorderedStamps = false;
 
     std::optional<LastPacket> mLast;
+    bool mEndsInPartialPacket = false;
+    bool mIsCutShort = false;
+    std::optional<int64_t> mLastInFileOrder;
+    // The latest timestamps of whole packets, in rising order.
+    std::vector<int64_t> mLatestStamps;
 };
 
 } // namespace vantrel
