@@ -13,7 +13,7 @@
 namespace nuvexahost {
 namespace {
 
-// The engine would answer with the last frame. A still has no duration and shows at any time.
+// The engine would only fail. A still has no duration and shows at any time.
 void RequireTimeWithin(const std::string& inFile, const NXSourceInfo& inInfo, const Time64& inTime)
 {
     const double duration = NXSeconds(inInfo.duration);

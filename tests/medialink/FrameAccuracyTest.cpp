@@ -166,7 +166,9 @@ TEST_P(FrameAccuracy, EveryFrameIsRightInAnyOrder)
         ASSERT_TRUE(isFrame(picture, frame)) << "shuffled";
     }
 
-    EXPECT_TRUE(isFrame(clip.GetPicture({INT64_MAX, 1}), count - 1));
+    // Past the end there is no frame, and the last one is not given in its place.
+    for (const Time64& past : {info.duration, Time64{INT64_MAX, 1}})
+        EXPECT_EQ(clip.GetFrameData(past).status, kNXFailure);
     EXPECT_TRUE(isFrame(clip.GetPicture({-1, 1}), 0));
 }
 

@@ -100,7 +100,7 @@ void ClipFrameRequests::GetClipFrameData(const _NXGetFrameOptions& inOptions, _N
     const Time64 time = inOptions.time;
     if (const auto still = mClip.GetStillFrame())
         return DeliverFrameData(mClip, id, time, *still);
-    if (!mClip.IsValid() || time.denominator == 0)
+    if (!mClip.IsValid() || time.denominator == 0 || IsPastTheEnd(time))
         return CompleteOperation(&mClip, id, kNXFailure, {.time = time});
     const auto source = GetVideoSource();
     if (!source)
@@ -129,7 +129,7 @@ void ClipFrameRequests::RenderVideo(const NXRenderVideoRequest& inRequest, NXRes
     const Guid id = ConvertFromNXGUID(inRequest.request);
     const Time64 time = inRequest.time;
     NXCallbackManager::Instance().RegisterPendingOperation(inCallback, inRefcon, id);
-    if (!GetVideoSource() || time.denominator == 0)
+    if (!GetVideoSource() || time.denominator == 0 || IsPastTheEnd(time))
         return FinishRenderVideo(id, time, nullptr);
 
     RenderVideoFrame(id, ConvertFromTime64(time), ConvertFromNXVideoRenderOptions(inRequest.options),
@@ -159,6 +159,11 @@ void ClipFrameRequests::RenderVideoFrame(const Guid& inRequestId, const RatioTim
         mRendererCache.GetOrCreate(*source, inOptions, std::move(render));
     else
         render(nullptr);
+}
+
+bool ClipFrameRequests::IsPastTheEnd(const Time64& inTime) const
+{
+    return ConvertFromTime64(inTime) >= mClip.GetDuration();
 }
 
 std::shared_ptr<vantrel::Source> ClipFrameRequests::GetVideoSource() const

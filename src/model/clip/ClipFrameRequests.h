@@ -30,6 +30,8 @@ public:
 
 private:
     std::shared_ptr<vantrel::Source> GetVideoSource() const;
+    // The clip has no frame there, and an earlier one is not to be taken for it.
+    bool IsPastTheEnd(const Time64& inTime) const;
 
     NXClip& mClip;
     VideoRendererCache mRendererCache;
