@@ -71,6 +71,11 @@ TEST(Host, FailsWithOneSentence)
     const TemporaryFolder folder;
     WriteFile(folder / "text.mp4", "This is no movie.");
     WriteFile(folder / "film.json", "{}");
+    // Cut short: within the header, and halfway through the pictures.
+    const std::string whole = ReadFile(MakeMedia("host-indexed.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=6 "
+                                                                     "-movflags +faststart"));
+    WriteFile(folder / "header.mp4", whole.substr(0, 1000));
+    WriteFile(folder / "half.mp4", whole.substr(0, whole.size() / 2));
     const std::string movie = Quote(MakeMovie()), sound = Quote(MakeSound());
     const std::string frame = "frame " + movie + " -o " + Quote(folder / "frame.png");
     const std::pair<std::string, std::string> cases[] = {
@@ -86,6 +91,10 @@ TEST(Host, FailsWithOneSentence)
         {frame + " --at nan", "--at needs a number of seconds"},
         {frame + " --at 1000", " lasts only 2.000 s."},
         {"transitions " + Quote(folder / "film.json"), " is a sequence document, and this needs a media file."},
+        {"info " + Quote(folder / "header.mp4"), "Cannot open " + (folder / "header.mp4").string()},
+        {"frame " + Quote(folder / "half.mp4") + " --at 5 -o " + Quote(folder / "frame.png"), " lasts only "},
+        {"export " + Quote(folder / "header.mp4") + " -o " + Quote(folder / "film.mp4"),
+         "Cannot open " + (folder / "header.mp4").string()},
     };
     for (const auto& [arguments, reason] : cases) {
         const CommandResult result = RunHost(arguments);
@@ -95,6 +104,7 @@ TEST(Host, FailsWithOneSentence)
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "frame.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "frame.gif"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "film.mp4"));
 }
 
 } // namespace

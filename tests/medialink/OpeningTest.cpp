@@ -90,9 +90,13 @@ TEST(Opening, ACutOffFileGivesTheFramesItHas)
                               MakeMovie("movie.ts"), MakeMovie("movie.avi")}) {
         SCOPED_TRACE(movie);
         const std::string whole = ReadFile(movie);
-        WriteFile(folder / movie.filename(), whole.substr(0, whole.size() / 2));
-        const auto source = Open(folder / movie.filename());
+        // Not at a boundary of the transport stream's packets, which are all that shows where it was cut.
+        WriteFile(folder / movie.filename(), whole.substr(0, whole.size() / 2 + 100));
+        std::shared_ptr<vantrel::Source> source;
+        EXPECT_EQ(CountTraces("is cut short", [&] { source = Open(folder / movie.filename()); }), 1);
+        EXPECT_EQ(CountTraces("is cut short", [&] { Open(movie); }), 0);
         EXPECT_GT(source->GetDuration(), RatioTime(2));
+        EXPECT_LT(source->GetDuration(), RatioTime(7, 2));
 
         const auto renderer = MakeVideoRenderer(*source);
         EXPECT_TRUE(RenderFrame(*renderer, 5).block);

@@ -1,6 +1,7 @@
 #include "tests/support/NumberedMedia.h"
 
 #include "libs/core/Text.h"
+#include "tests/support/Commands.h"
 
 namespace nuvexatest {
 namespace {
@@ -30,6 +31,22 @@ int ReadPictureNumber(const Picture& inPicture)
             return -1;
     }
     return bars % 2 == 1 && bars >> (kBarCount - 1) == 0 ? bars / 2 : -1;
+}
+
+std::vector<int> ReadPictureNumbers(const std::filesystem::path& inFile)
+{
+    constexpr int kWidth = 192;
+    constexpr int kHeight = 96;
+    const std::string bytes =
+        RunFFmpeg(tovikcore::Concat("-i ", Quote(inFile), " -vsync passthrough -vf scale=", kWidth, ':', kHeight,
+                                    ":flags=area -pix_fmt bgra -f rawvideo -"));
+    std::vector<int> numbers;
+    constexpr size_t kSize = 4 * kWidth * kHeight;
+    for (size_t offset = 0; offset + kSize <= bytes.size(); offset += kSize) {
+        const auto* first = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+        numbers.push_back(ReadPictureNumber({kWidth, kHeight, {first, first + kSize}}));
+    }
+    return numbers;
 }
 
 } // namespace nuvexatest

@@ -2,7 +2,9 @@
 
 #include "tests/support/Picture.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace nuvexatest {
 
@@ -12,5 +14,8 @@ std::string NumberedPictures(int inFrameCount, const std::string& inRate = "30",
 
 // The number of a picture that is all such a frame, or -1 when its code is smeared, mirrored or not at the top.
 int ReadPictureNumber(const Picture& inPicture);
+
+// Those of every frame of a file, as ffmpeg decodes them, in the order in which they are shown.
+std::vector<int> ReadPictureNumbers(const std::filesystem::path& inFile);
 
 } // namespace nuvexatest

@@ -97,22 +97,6 @@ Path Make(const Recording& inRecording)
                                            " -c copy -metadata:s:v rotate=270");
 }
 
-// Of every frame as ffmpeg decodes it.
-std::vector<int> ReadNumbers(const Path& inFile)
-{
-    constexpr int kWidth = 192;
-    constexpr int kHeight = 96;
-    const std::string bytes = RunFFmpeg(Concat("-i ", Quote(inFile), " -vsync passthrough -vf scale=", kWidth, ':',
-                                               kHeight, ":flags=area -pix_fmt bgra -f rawvideo -"));
-    std::vector<int> numbers;
-    constexpr size_t kSize = 4 * kWidth * kHeight;
-    for (size_t offset = 0; offset + kSize <= bytes.size(); offset += kSize) {
-        const auto* first = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
-        numbers.push_back(ReadPictureNumber({kWidth, kHeight, {first, first + kSize}}));
-    }
-    return numbers;
-}
-
 // In seconds: where the sound first reaches half of its loudest, after a silence.
 std::vector<double> FindClicks(const std::vector<float>& inSamples, int inChannels, int inRate)
 {
@@ -172,7 +156,7 @@ TEST_P(RecordingsTest, ExportsFrameAndSampleExact)
     EXPECT_EQ(ProbeStream(film, "a", "sample_rate,channels"),
               Concat(recording.sampleRate, ',', recording.ChannelCount()));
 
-    const std::vector<int> numbers = ReadNumbers(film);
+    const std::vector<int> numbers = ReadPictureNumbers(film);
     ASSERT_EQ(std::ssize(numbers), recording.frames);
     for (int n = 0; n < recording.frames; ++n)
         EXPECT_EQ(numbers[n], recording.NumberAt(n)) << "frame " << n;
@@ -193,7 +177,7 @@ TEST_P(RecordingsTest, ExportsFrameAndSampleExact)
         const float expected = from >= 0 && from < std::ssize(decoded) ? decoded[from] : 0;
         ASSERT_EQ(samples[i], expected) << "sample " << i / channels << " of channel " << i % channels;
     }
-    EXPECT_EQ(ReadNumbers(lossless), numbers);
+    EXPECT_EQ(ReadPictureNumbers(lossless), numbers);
 }
 
 // Placed from 0.2 s of the recording, the document's frame n shows the recording's frame of that moment, and the click
@@ -208,7 +192,7 @@ TEST_P(RecordingsTest, KeepsItsFramesAndItsSoundInADocument)
         Export(Write("one.json", MakeDocument(isTall ? 180 : 320, isTall ? 320 : 180,
                                               {{0, kFrames / kDocumentRate, Video(Make(recording), kOffset)}})),
                "film.mkv");
-    const std::vector<int> numbers = ReadNumbers(film);
+    const std::vector<int> numbers = ReadPictureNumbers(film);
     ASSERT_EQ(std::ssize(numbers), kFrames);
     for (int n = 0; n < kFrames; ++n) {
         // A frame that starts within a millisecond counts as begun.
@@ -248,7 +232,7 @@ TEST_F(RecordingExport, ACutAndAFadeShowEachRecordingsFramesWithItsSound)
                                                {2, 1, Video(Make(cuts[2].recording), cuts[2].offset), fade}});
     const Path film = Export(Write("cuts.json", document), "film.mkv");
 
-    const std::vector<int> numbers = ReadNumbers(film);
+    const std::vector<int> numbers = ReadPictureNumbers(film);
     ASSERT_EQ(numbers.size(), 90u);
     const std::vector<float> samples = DecodeSamples(film);
     EXPECT_EQ(samples.size(), 2u * 3 * kDocumentSampleRate);
