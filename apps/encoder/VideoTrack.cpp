@@ -10,8 +10,9 @@ using namespace vantrel::ffmpeg;
 
 namespace {
 
-// One each for decoding, drawing, converting and encoding. Every further one costs some 30 MB at 1080p.
-constexpr int kFramesInFlight = 4;
+// One each for drawing, converting and encoding; the host's decoders run ahead of their own accord. Every further one
+// costs some 20 MB at 1080p, host and encoder together, and a fourth gains nothing.
+constexpr int kFramesInFlight = 3;
 constexpr int kLargestRateTerm = 1'000'000;
 constexpr int kLargestAspectTerm = 65535;
 // The first version of FFV1 that encodes slices in parallel. It cannot slice the tiniest pictures.
@@ -58,9 +59,9 @@ OutputFile::Stream AddStream(const TrackSetup& inSetup)
     codec->color_trc = AVCOL_TRC_BT709;
     codec->colorspace = isYUV ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
     codec->color_range = isYUV ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
-    // One for each processor that the process may use. Left to itself the codec would take half as many again, at some
-    // 20 MB each for 1080p, while the host decodes and draws on the same processors.
-    codec->thread_count = tovikcore::CPUCount();
+    // One for each processor that the process may use but one, which the host needs to decode and draw. Left to itself
+    // the codec would take half as many again, at some 20 MB each for 1080p, and be no faster.
+    codec->thread_count = std::max(1, tovikcore::CPUCount() - 1);
 
     if (!inSetup.format.isLossless)
         return inSetup.output.AddStream(
