@@ -15,7 +15,7 @@ std::shared_ptr<NXDevice> CreateOutputDevice(NXDeviceKind inKind, bool inHeadsUp
     else if (inKind == NXDeviceKind::kDirect3D11 || inOptions.useDirect3D11)
         device = std::make_shared<NXGPUDevice>(inOptions, inPerformanceTimers);
     else
-        device = std::make_shared<NXOpenGLDevice>(inOptions);
+        device = std::make_shared<NXOpenGLDevice>(inOptions, inPerformanceTimers);
     device->SetHeadsUpDisplay(inHeadsUpDisplay);
     return device;
 }

@@ -47,8 +47,8 @@ platform::Canvas AddHeadsUpLabel(const platform::PixelView& inFrame)
 
 } // namespace
 
-NXOpenGLDevice::NXOpenGLDevice(const DrawFrameParams& inParams)
-    : NXDevice(NXDeviceKind::kOpenGL, inParams), mPresenter(inParams.window)
+NXOpenGLDevice::NXOpenGLDevice(const DrawFrameParams& inParams, bool inPerformanceTimers)
+    : NXDevice(NXDeviceKind::kOpenGL, inParams), mPresenter(inParams.window), mPerformanceTimers(inPerformanceTimers)
 {}
 
 NXOpenGLDevice::~NXOpenGLDevice() = default;

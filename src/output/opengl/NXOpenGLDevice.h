@@ -19,7 +19,8 @@ struct OGLPipeline;
 // Draws with OpenGL 2.0, always into a target of its own. With a window, each frame is read back and presented.
 class NXOpenGLDevice final : public NXDevice {
 public:
-    explicit NXOpenGLDevice(const DrawFrameParams& inParams);
+    // Its uploads are not timed, so the performance timers' switch is only kept.
+    NXOpenGLDevice(const DrawFrameParams& inParams, bool inPerformanceTimers);
     ~NXOpenGLDevice() override;
 
     bool UsesRenderThread() const override { return true; }
@@ -60,6 +61,7 @@ private:
     bool mFrameAwaitsPresenting = false;
     std::vector<uint8_t> mPresentedPixels;
     platform::WindowPresenter mPresenter;
+    const bool mPerformanceTimers;
 };
 
 } // namespace NuvexaIF
