@@ -59,9 +59,9 @@ OutputFile::Stream AddStream(const TrackSetup& inSetup)
     codec->color_trc = AVCOL_TRC_BT709;
     codec->colorspace = isYUV ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
     codec->color_range = isYUV ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
-    // One for each processor that the process may use but one, which the host needs to decode and draw. Left to itself
-    // the codec would take half as many again, at some 20 MB each for 1080p, and be no faster.
-    codec->thread_count = std::max(1, tovikcore::CPUCount() - 1);
+    // Each thread waits on rows of the picture before, so one more than the processors that the process may use keeps
+    // them busy. Left to itself the codec would take half as many again, at 20 MB each for 1080p, for little speed.
+    codec->thread_count = tovikcore::CPUCount() + 1;
 
     if (!inSetup.format.isLossless)
         return inSetup.output.AddStream(
