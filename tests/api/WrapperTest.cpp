@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nuvexaif/NuvexaIF.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +23,18 @@ int64_t Record(int32_t inSelector, void* a1, void* a2, void* a3, void* a4, void*
 
 void Callback(_NXResult*, NXStatusEnum) {}
 
-TEST(Wrappers, CallThroughTheHandleAndPutEachArgumentInItsPlace)
+// The wrappers reach the entry point through the handle only while none is loaded, and another test may have loaded
+// the library into this process.
+class Wrappers : public testing::Test {
+protected:
+    void SetUp() override { mLoaded = std::exchange(gNuvexaFunction, nullptr); }
+    void TearDown() override { gNuvexaFunction = mLoaded; }
+
+private:
+    NuvexaFunction mLoaded = nullptr;
+};
+
+TEST_F(Wrappers, CallThroughTheHandleAndPutEachArgumentInItsPlace)
 {
     const BindingHeader object{Record, nullptr};
     _NXGUID id;
@@ -48,7 +60,7 @@ int64_t Loaded(int32_t inSelector, void*, void*, void*, void*, void*)
 }
 
 // The handle may be one that was given up, whose record is no longer there to be read.
-TEST(Wrappers, PreferTheLoadedEntryPointToTheHandles)
+TEST_F(Wrappers, PreferTheLoadedEntryPointToTheHandles)
 {
     const BindingHeader object{Record, nullptr};
     gNuvexaFunction = Loaded;
@@ -59,7 +71,7 @@ TEST(Wrappers, PreferTheLoadedEntryPointToTheHandles)
     EXPECT_EQ(gLastCall, (Call{kNXPause, Word(&object), 0, 0, 0, 0}));
 }
 
-TEST(Wrappers, CompareTimesByValue)
+TEST_F(Wrappers, CompareTimesByValue)
 {
     EXPECT_EQ((Time64{2, 4}), (Time64{1, 2}));
     EXPECT_LT((Time64{1, 3}), (Time64{1, 2}));
