@@ -125,9 +125,34 @@ TEST_F(ShaderContainers, AHashTableWithDuplicatesFindsAndVisitsThemAll)
     DestroyHashTable(table);
 }
 
+// "a0", "fW" and "gv" hash alike, so they share one chain, and each of them that is found moves to its front.
 TEST_F(ShaderContainers, AStringMapKeepsItsOwnCopiesInChainsThatReorder)
 {
     StringMap* map = CreateStringMap(true, mAllocator);
+    const auto chain = [map] {
+        std::vector<string> keys;
+        const HashItem* iterator = nullptr;
+        for (const char* key; IterateStringMap(*map, key, iterator);)
+            keys.emplace_back(key);
+        return keys;
+    };
+    for (const string key : {"a0", "fW", "gv"})
+        ASSERT_EQ(InsertIntoStringMap(*map, key.c_str(), (key + "!").c_str()), InsertResult::kInserted);
+    EXPECT_THAT(chain(), testing::ElementsAre("gv", "fW", "a0"));
+    const char* found = nullptr;
+    ASSERT_TRUE(FindInStringMap(*map, "fW", found));
+    EXPECT_STREQ(found, "fW!");
+    EXPECT_THAT(chain(), testing::ElementsAre("fW", "gv", "a0"));
+    EXPECT_EQ(InsertIntoStringMap(*map, "a0", "again"), InsertResult::kAlreadyPresent);
+    EXPECT_THAT(chain(), testing::ElementsAre("a0", "fW", "gv"));
+    EXPECT_TRUE(RemoveFromStringMap(*map, "fW"));
+    EXPECT_THAT(chain(), testing::ElementsAre("a0", "gv"));
+    for (const auto& [key, value] : {std::pair{"gv", "gv!"}, {"a0", "a0!"}, {"fW", nullptr}}) {
+        ASSERT_EQ(FindInStringMap(*map, key, found), value != nullptr);
+        EXPECT_STREQ(found, value);
+    }
+    EXPECT_THAT(chain(), testing::ElementsAre("a0", "gv"));
+
     for (const InsertResult expected : {InsertResult::kInserted, InsertResult::kAlreadyPresent}) {
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ(InsertIntoStringMap(*map, std::to_string(i).c_str(), std::to_string(-i).c_str()), expected);

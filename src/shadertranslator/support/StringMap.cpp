@@ -75,4 +75,12 @@ bool RemoveFromStringMap(StringMap& ioMap, const char* inKey)
     return RemoveFromHashTable(*ioMap.table, inKey);
 }
 
+bool IterateStringMap(const StringMap& inMap, const char*& outKey, const HashItem*& ioIterator)
+{
+    const void* key = nullptr;
+    const bool found = IterateHashTable(*inMap.table, key, ioIterator);
+    outKey = static_cast<const char*>(key);
+    return found;
+}
+
 } // namespace NuvexaIF::shader

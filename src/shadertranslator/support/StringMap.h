@@ -14,5 +14,7 @@ void DestroyStringMap(StringMap* inMap);
 InsertResult InsertIntoStringMap(StringMap& ioMap, const char* inKey, const char* inValue);
 bool FindInStringMap(StringMap& ioMap, const char* inKey, const char*& outValue);
 bool RemoveFromStringMap(StringMap& ioMap, const char* inKey);
+// Visits every key, as IterateHashTable does: each chain from what was found last.
+bool IterateStringMap(const StringMap& inMap, const char*& outKey, const HashItem*& ioIterator);
 
 } // namespace NuvexaIF::shader
