@@ -20,15 +20,21 @@ TEST(InstalledTree, ServesHostsBuiltWithCMakeAndWithPkgConfig)
     const Path clip = MakeMedia("clip.mov", "-f lavfi -i testsrc2=s=320x180:r=25:d=1 -f lavfi -i sine=d=1");
     Succeed(inFolder + "cmake --install " + Quote(BuildFolder()) + " --prefix prefix");
 
-    Succeed(inFolder + "cmake -G Ninja -B host -DCMAKE_PREFIX_PATH=$PWD/prefix -S " + Quote(kExample) +
+    // As a user builds them: with CMake's default generator, and with pkg-config, which leaves finding the library to
+    // the dynamic loader.
+    Succeed(inFolder + "cmake -B host -DCMAKE_PREFIX_PATH=$PWD/prefix -S " + Quote(kExample) +
             " && cmake --build host");
-    Succeed(inFolder + "env -u DISPLAY host/minimal-host " + Quote(clip) + " film.mp4");
-    EXPECT_EQ(RunFFprobe("-select_streams v -show_entries stream=codec_name,nb_frames -of csv=p=0 " +
-                         Quote(folder / "film.mp4")),
-              "h264,25\n");
-
-    Succeed(inFolder + "g++ -std=c++20 " + Quote(kExample / "main.cpp") +
+    Succeed(inFolder + "g++ -std=c++20 -o pkg-config-host " + Quote(kExample / "main.cpp") +
             " $(PKG_CONFIG_PATH=prefix/lib/pkgconfig pkg-config --cflags --libs nuvexaif)");
+    const std::pair<std::string, std::string> hosts[] = {
+        {"host/minimal-host", "cmake.mp4"}, {"LD_LIBRARY_PATH=$PWD/prefix/lib ./pkg-config-host", "pkg-config.mp4"}};
+    for (const auto& [host, film] : hosts) {
+        Succeed(inFolder + "env -u DISPLAY " + host + " " + Quote(clip) + " " + film);
+        EXPECT_EQ(RunFFprobe("-select_streams v -show_entries stream=codec_name,nb_frames -of csv=p=0 " +
+                             Quote(folder / film)),
+                  "h264,25\n")
+            << host;
+    }
 }
 
 TEST(InstalledTree, TheReadmeShowsTheHostAsItIs)
