@@ -36,16 +36,19 @@ TEST(Library, KeepsTheShaderTranslatorThoughNothingCallsIt)
 }
 
 // The plain loader looks along the dynamic loader's path, where a built library is not, unless it is in the process.
+// It takes the copy that the dynamic loader gives for the name, which is an installed one if that came first.
 TEST(Library, TheLoaderFindsItByNameOnlyWhereTheDynamicLoaderDoes)
 {
     const bool installed = NXLoad();
     EXPECT_EQ(NXIsLoaded(), installed);
     EXPECT_EQ(gNuvexaFunction != nullptr, installed);
 
-    void* library = dlopen(LibraryPath().c_str(), RTLD_NOW);
-    ASSERT_NE(library, nullptr) << dlerror();
+    void* built = dlopen(LibraryPath().c_str(), RTLD_NOW);
+    ASSERT_NE(built, nullptr) << dlerror();
     ASSERT_TRUE(NXLoad());
-    const auto getFunction = reinterpret_cast<decltype(&GetNuvexaFunction)>(dlsym(library, "GetNuvexaFunction"));
+    void* named = dlopen("libnuvexaif.so", RTLD_NOW);
+    EXPECT_TRUE(installed || named == built);
+    const auto getFunction = reinterpret_cast<decltype(&GetNuvexaFunction)>(dlsym(named, "GetNuvexaFunction"));
     EXPECT_EQ(gNuvexaFunction, getFunction());
     EXPECT_EQ(NXGetVersion(), kNXInterfaceVersion);
 }
