@@ -297,6 +297,7 @@ TEST_F(RPCTest, AnotherUserIsRefusedEvenWhenTheFolderLetsThemIn)
 
 TEST_F(RPCTest, AHandlerMayDestroyItsServerAndACallbackItsClient)
 {
+    const size_t descriptors = CountOpenDescriptors();
     Mailbox<bool> ready, finished;
     mRegistrar->RegisterRequestHandler<>("Quit", [&](const Responder& inResponder) {
         ready.Take();
@@ -314,6 +315,13 @@ TEST_F(RPCTest, AHandlerMayDestroyItsServerAndACallbackItsClient)
     EXPECT_TRUE(finished.Take());
     EXPECT_TRUE(finished.Take());
     EXPECT_THROW(RPCClient{mAddress}, std::system_error);
+
+    // The server and the client leave their threads to wind down, some perhaps not yet started, and the last of each
+    // transport's threads closes its descriptors, which a later test may count.
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+         CountOpenDescriptors() > descriptors && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::yield();
+    EXPECT_EQ(CountOpenDescriptors(), descriptors);
 }
 
 } // namespace
