@@ -14,6 +14,8 @@ namespace processcoordination {
 constexpr int kResultSuccess = 0;
 constexpr int kResultFailed = -1;
 constexpr int kResultCancelled = -6;
+// A failure because the media's data is gone from its file.
+constexpr int kResultDataMissing = -7;
 
 // Answers whether this process can make shared memory.
 bool InitializeClient();

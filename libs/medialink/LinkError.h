@@ -10,4 +10,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised where media that a file held when it was opened is no longer there, as when the file has been cut short
+// since. A render that meets it ends with kResultDataMissing.
+class DataMissingError : public LinkError {
+public:
+    using LinkError::LinkError;
+};
+
 } // namespace vantrel

@@ -14,8 +14,10 @@ using StereoGains = std::array<float, tovikaudiodevice::kOutputChannels>;
 
 class ClipAudioSource final : public AudioPrefetchSource {
 public:
-    ClipAudioSource(std::shared_ptr<vantrel::AudioRenderer> inRenderer, int64_t inSampleRate, size_t inChannelCount)
-        : AudioPrefetchSource(inChannelCount), mRenderer(std::move(inRenderer)), mSampleRate(inSampleRate)
+    ClipAudioSource(std::shared_ptr<vantrel::AudioRenderer> inRenderer, int64_t inSampleRate, size_t inChannelCount,
+                    DataMissingCallback inOnDataMissing)
+        : AudioPrefetchSource(inChannelCount), mRenderer(std::move(inRenderer)), mSampleRate(inSampleRate),
+          mOnDataMissing(std::move(inOnDataMissing))
     {}
     ~ClipAudioSource() override { CancelFrames(false); }
 
@@ -30,8 +32,11 @@ public:
 private:
     void CancelRender(const Guid& inRequest) override { mRenderer->CancelAudioRender(inRequest); }
 
-    void OnRendered(const Guid& inRequest, const std::shared_ptr<BinaryReference>& inBlock, int)
+    void OnRendered(const Guid& inRequest, const std::shared_ptr<BinaryReference>& inBlock, int inResult)
     {
+        // Before the failure counts, so that the news comes ahead of what the failures lead to.
+        if (inResult == processcoordination::kResultDataMissing && mOnDataMissing)
+            mOnDataMissing();
         UpdateFrame(inRequest, [&](AudioFrame& ioFrame) {
             ioFrame.mChannels.Clear();
             FrameReady(ioFrame, inBlock && Deinterleave(*inBlock, ioFrame.mChannels.GetBuffers()));
@@ -56,14 +61,16 @@ private:
 
     const std::shared_ptr<vantrel::AudioRenderer> mRenderer;
     const int64_t mSampleRate;
+    const DataMissingCallback mOnDataMissing;
 };
 
 PrefetchSourceVector MakeSources(std::shared_ptr<vantrel::AudioRenderer> inRenderer, int64_t inSampleRate,
-                                 size_t inChannelCount)
+                                 size_t inChannelCount, DataMissingCallback inOnDataMissing)
 {
     if (!inRenderer || inChannelCount == 0)
         return {};
-    return {std::make_shared<ClipAudioSource>(std::move(inRenderer), inSampleRate, inChannelCount)};
+    return {std::make_shared<ClipAudioSource>(std::move(inRenderer), inSampleRate, inChannelCount,
+                                              std::move(inOnDataMissing))};
 }
 
 // The usual fold-down: centre and surrounds 3 dB lower, and no low-frequency effects.
@@ -102,8 +109,11 @@ StereoGains GetStereoGains(const AudioChannelLayout& inLayout, size_t inChannel)
 } // namespace
 
 ClipAudioStream::ClipAudioStream(std::shared_ptr<vantrel::AudioRenderer> inRenderer, int64_t inSampleRate,
-                                 const AudioChannelLayout& inLayout, const tovikmediatypes::RatioTime& inDuration)
-    : AudioPlaybackStream(inSampleRate, MakeSources(std::move(inRenderer), inSampleRate, inLayout.size()), inDuration)
+                                 const AudioChannelLayout& inLayout, const tovikmediatypes::RatioTime& inDuration,
+                                 DataMissingCallback inOnDataMissing)
+    : AudioPlaybackStream(inSampleRate,
+                          MakeSources(std::move(inRenderer), inSampleRate, inLayout.size(), std::move(inOnDataMissing)),
+                          inDuration)
 {
     for (size_t channel = 0; channel < inLayout.size(); ++channel)
         mChannelGains.push_back(GetStereoGains(inLayout, channel));

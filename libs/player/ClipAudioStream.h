@@ -12,7 +12,8 @@ namespace tovikplayer {
 class ClipAudioStream final : public AudioPlaybackStream {
 public:
     ClipAudioStream(std::shared_ptr<vantrel::AudioRenderer> inRenderer, int64_t inSampleRate,
-                    const tovikmediatypes::AudioChannelLayout& inLayout, const tovikmediatypes::RatioTime& inDuration);
+                    const tovikmediatypes::AudioChannelLayout& inLayout, const tovikmediatypes::RatioTime& inDuration,
+                    DataMissingCallback inOnDataMissing = {});
 
 private:
     void ReadPrefetchedAudio(int64_t inStart, int64_t inCount, float** ioMix) override;

@@ -42,9 +42,10 @@ private:
 
 class ClipVideoSource final : public VideoPrefetchSource {
 public:
-    ClipVideoSource(std::shared_ptr<vantrel::VideoRenderer> inRenderer, const RatioTime& inFrameDuration)
+    ClipVideoSource(std::shared_ptr<vantrel::VideoRenderer> inRenderer, const RatioTime& inFrameDuration,
+                    DataMissingCallback inOnDataMissing)
         : PrefetchSource(inFrameDuration.numerator(), GetRingSize(inFrameDuration)), mRenderer(std::move(inRenderer)),
-          mFrameDuration(inFrameDuration)
+          mFrameDuration(inFrameDuration), mOnDataMissing(std::move(inOnDataMissing))
     {}
     ~ClipVideoSource() override { CancelFrames(false); }
 
@@ -59,8 +60,11 @@ public:
 private:
     void CancelRender(const Guid& inRequest) override { mRenderer->CancelVideoRender(inRequest); }
 
-    void OnRendered(const Guid& inRequest, const std::shared_ptr<BinaryReference>& inBlock, int)
+    void OnRendered(const Guid& inRequest, const std::shared_ptr<BinaryReference>& inBlock, int inResult)
     {
+        // Before the failure counts, so that the news comes ahead of what the failures lead to.
+        if (inResult == processcoordination::kResultDataMissing && mOnDataMissing)
+            mOnDataMissing();
         UpdateFrame(inRequest, [&](VideoFrame& ioFrame) {
             ioFrame.mFrameData = ClipFrameData::Create(inBlock);
             FrameReady(ioFrame, ioFrame.mFrameData != nullptr);
@@ -69,23 +73,29 @@ private:
 
     const std::shared_ptr<vantrel::VideoRenderer> mRenderer;
     const RatioTime mFrameDuration;
+    const DataMissingCallback mOnDataMissing;
 };
 
 } // namespace
 
 ClipVideoStream::ClipVideoStream(std::shared_ptr<vantrel::VideoRenderer> inPlaybackRenderer,
                                  std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
-                                 const RatioTime& inFrameDuration, const RatioTime& inDuration)
-    : VideoPlaybackStream(inFrameDuration,
-                          std::make_shared<ClipVideoSource>(std::move(inPlaybackRenderer), inFrameDuration),
-                          inDuration),
-      mStillRenderer(std::move(inStillRenderer)), mFrameDuration(inFrameDuration)
+                                 const RatioTime& inFrameDuration, const RatioTime& inDuration,
+                                 DataMissingCallback inOnDataMissing)
+    : VideoPlaybackStream(
+          inFrameDuration,
+          std::make_shared<ClipVideoSource>(std::move(inPlaybackRenderer), inFrameDuration, inOnDataMissing),
+          inDuration),
+      mStillRenderer(std::move(inStillRenderer)), mFrameDuration(inFrameDuration),
+      mOnDataMissing(std::move(inOnDataMissing))
 {}
 
 void ClipVideoStream::RenderFrame(int64_t inFrame, RenderCompletion inCompletion)
 {
-    auto onRendered = [completion = std::move(inCompletion)](const Guid&, std::shared_ptr<BinaryReference> inBlock,
-                                                             int) {
+    auto onRendered = [completion = std::move(inCompletion), onDataMissing = mOnDataMissing](
+                          const Guid&, std::shared_ptr<BinaryReference> inBlock, int inResult) {
+        if (inResult == processcoordination::kResultDataMissing && onDataMissing)
+            onDataMissing();
         completion({ClipFrameData::Create(std::move(inBlock))});
     };
     mStillRenderer->RenderVideo(std::move(onRendered), Guid::CreateUnique(), mFrameDuration * inFrame);

@@ -10,13 +10,15 @@ class ClipVideoStream final : public VideoPlaybackStream {
 public:
     ClipVideoStream(std::shared_ptr<vantrel::VideoRenderer> inPlaybackRenderer,
                     std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
-                    const tovikmediatypes::RatioTime& inFrameDuration, const tovikmediatypes::RatioTime& inDuration);
+                    const tovikmediatypes::RatioTime& inFrameDuration, const tovikmediatypes::RatioTime& inDuration,
+                    DataMissingCallback inOnDataMissing = {});
 
 private:
     void RenderFrame(int64_t inFrame, RenderCompletion inCompletion) override;
 
     const std::shared_ptr<vantrel::VideoRenderer> mStillRenderer;
     const tovikmediatypes::RatioTime mFrameDuration;
+    const DataMissingCallback mOnDataMissing;
 };
 
 } // namespace tovikplayer

@@ -10,6 +10,10 @@
 
 namespace tovikplayer {
 
+// Told that a render failed because the media's data is gone from its file. It may run on any thread, with no lock
+// held, and more than once.
+using DataMissingCallback = std::function<void()>;
+
 // What a player's audio and video have in common: a time base, and queues that are kept full on a prefetch thread.
 class PlaybackStream : public std::enable_shared_from_this<PlaybackStream> {
 public:

@@ -6,15 +6,33 @@
 #include "libs/player/ClipVideoStream.h"
 #include "libs/player/Player.h"
 
+#include <mutex>
+
 namespace tovikplayer {
 
 using namespace tovikmediatypes;
+
+namespace {
+
+// The first call posts the callback to the main thread; the others wait until it is posted and do nothing, so that
+// the callback is queued before anything that their failures lead to.
+DataMissingCallback PostOnce(std::function<void()> inCallback)
+{
+    if (!inCallback)
+        return {};
+    return [once = std::make_shared<std::once_flag>(), callback = std::move(inCallback)] {
+        std::call_once(*once, [&] { MainThread::CallFunction(callback); });
+    };
+}
+
+} // namespace
 
 std::shared_ptr<Player> PlayerFactory::Create(std::shared_ptr<vantrel::AudioRenderer> inAudioRenderer,
                                               const vantrel::AudioRenderOptions& inAudioOptions,
                                               std::shared_ptr<vantrel::VideoRenderer> inPlaybackRenderer,
                                               std::shared_ptr<vantrel::VideoRenderer> inStillRenderer,
-                                              Ticks inFrameDuration, const RatioTime& inDuration)
+                                              Ticks inFrameDuration, const RatioTime& inDuration,
+                                              std::function<void()> inOnDataMissing)
 {
     const auto isRate = [](Ticks inDuration) { return inDuration > 0 && inDuration != vantrel::kNoRate; };
 
@@ -25,14 +43,15 @@ std::shared_ptr<Player> PlayerFactory::Create(std::shared_ptr<vantrel::AudioRend
     AudioDeviceRenderer& device = AudioDeviceRenderer::Instance();
     if (!device.CanBeRendered(static_cast<float>(sampleRate)))
         return nullptr;
+    const DataMissingCallback onDataMissing = PostOnce(std::move(inOnDataMissing));
     auto audio = std::make_shared<ClipAudioStream>(std::move(inAudioRenderer), sampleRate,
-                                                   inAudioOptions.GetAudioChannelLayout(), inDuration);
+                                                   inAudioOptions.GetAudioChannelLayout(), inDuration, onDataMissing);
 
     std::shared_ptr<ClipVideoStream> video;
     if ((inPlaybackRenderer || inStillRenderer) && isRate(inFrameDuration)) {
         video = std::make_shared<ClipVideoStream>(inPlaybackRenderer ? inPlaybackRenderer : inStillRenderer,
                                                   inStillRenderer ? inStillRenderer : inPlaybackRenderer,
-                                                  TimeToRatioTime(inFrameDuration), inDuration);
+                                                  TimeToRatioTime(inFrameDuration), inDuration, onDataMissing);
     }
 
     const std::shared_ptr<Player> player = Player::Create(std::move(audio), std::move(video));

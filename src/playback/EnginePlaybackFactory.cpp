@@ -51,7 +51,7 @@ class EnginePlaybackFactory final : public PlaybackFactory {
     {
         return tovikplayer::PlayerFactory::Create(inSources.audioRenderer, inSources.audioOptions,
                                                   inSources.nativeVideoRenderer, inSources.bgraVideoRenderer,
-                                                  inSources.frameDuration, inSources.duration);
+                                                  inSources.frameDuration, inSources.duration, inSources.onDataMissing);
     }
 };
 

@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 namespace nuvexatest {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 
 std::vector<NXStatusEnum> GetCodes(const std::vector<Notice>& inNotices)
 {
@@ -233,6 +236,32 @@ TEST_F(TransportTest, ADocumentPlaysOnThroughAClipThatIsMissing)
     ASSERT_TRUE(NXPlay(player, false));
     EXPECT_EQ(player.TakeUntilStopped().back().time, (Time64{71, 30}));
     EXPECT_TRUE(player.ShowsFrame(23));
+}
+
+TEST_F(TransportTest, AFileThatLosesItsDataWhileBoundIsReportedOfflineOnce)
+{
+    const Path copy = mFolder / "shrinking.mp4";
+    std::filesystem::copy_file(MakeNumberedClip("30", 90, true), copy);
+    const OpenedClip opened(copy);
+    TestPlayer player;
+    player.Bind(opened);
+
+    ASSERT_TRUE(NXPlay(player, false));
+    EXPECT_THAT(GetCodes(player.TakeUntilStopped()), Not(Contains(kNXOffline)));
+
+    // The last two thirds of the pictures are gone: the run stops, once the host has heard why.
+    std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 3);
+    ASSERT_TRUE(NXPlay(player, false));
+    const std::vector<Notice> notices = player.TakeUntilStopped();
+    ASSERT_EQ(std::ranges::count(GetCodes(notices), kNXOffline), 1);
+    const Notice& offline = *std::ranges::find(notices, kNXOffline, &Notice::status);
+    EXPECT_TRUE(offline.objectKind == kNXObjectPlayer && offline.object == player && offline.time == Time64{});
+    EXPECT_EQ(player.notices.Take().status, kNXPlaybackError);
+
+    // Playing again meets the same gap, and the host has been told already.
+    ASSERT_TRUE(NXPlay(player, false));
+    EXPECT_THAT(GetCodes(player.TakeUntilStopped()), Not(Contains(kNXOffline)));
+    EXPECT_EQ(player.notices.Take().status, kNXPlaybackError);
 }
 
 TEST_F(TransportTest, PausingScrubbingAndSeekingInterruptPlayback)

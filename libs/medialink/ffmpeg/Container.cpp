@@ -96,7 +96,7 @@ ffmpeg::Packet Container::Read()
 void Container::ThrowIfShrunk() const
 {
     if (mHasShrunk)
-        throw LinkError("The file has become shorter since it was opened.");
+        throw DataMissingError("The file has become shorter since it was opened.");
 }
 
 bool Container::Seek(int inStream, int64_t inTimestamp)

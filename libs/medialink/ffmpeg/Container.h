@@ -25,7 +25,8 @@ public:
     void AnalyzeStreams();
 
     // The next packet of any stream that is not discarded, or null at the end. Damaged stretches are passed over;
-    // a failure of the disk, or a file that has become shorter since it was opened, raises LinkError.
+    // a failure of the disk raises LinkError, and a file that has become shorter since it was opened
+    // DataMissingError.
     ffmpeg::Packet Read();
 
     // Moves to about the keyframe before a timestamp. Formats without an index may miss it on either side.

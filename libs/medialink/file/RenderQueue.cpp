@@ -1,6 +1,7 @@
 #include "libs/medialink/file/RenderQueue.h"
 
 #include "libs/core/Trace.h"
+#include "libs/medialink/LinkError.h"
 
 #include <utility>
 
@@ -53,6 +54,8 @@ void RenderQueue::Run(const std::shared_ptr<RenderJob>& inJob, const Render& inR
         result = block ? kResultSuccess : kResultCancelled;
     } catch (const std::exception& error) {
         TOVIK_TRACE("MediaLink", 5, "Render ", inJob->mID, " failed: ", error.what());
+        if (dynamic_cast<const DataMissingError*>(&error))
+            result = kResultDataMissing;
     }
     {
         const std::lock_guard lock(mMutex);

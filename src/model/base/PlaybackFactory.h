@@ -41,6 +41,8 @@ struct ClipPlayerSources {
     std::shared_ptr<vantrel::VideoRenderer> bgraVideoRenderer;
     tovikmediatypes::Ticks frameDuration = 0;
     tovikmediatypes::RatioTime duration;
+    // Run once, on the player library's main thread, when a render fails because the media's data is gone.
+    std::function<void()> onDataMissing;
 };
 
 // Makes the playback objects that clips and sequences own.

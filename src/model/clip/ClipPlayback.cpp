@@ -104,8 +104,13 @@ std::shared_ptr<tovikplayer::Player> ClipPlayback::CreatePlayer(bool inNoVideo) 
         return GetPlaybackFactory().CreateSequencePlayer(mAudioOnlySequence, inNoVideo);
 
     std::unique_lock lock(mMutex);
-    const ClipPlayerSources sources = mSources;
+    ClipPlayerSources sources = mSources;
     lock.unlock();
+    // The file has lost what it held when it was opened: to the host that is as if the source had gone offline.
+    sources.onDataMissing = [weakClip = mClip] {
+        if (const auto clip = weakClip.lock())
+            clip->NotifyPlayerStatus(kNXOffline);
+    };
     return GetPlaybackFactory().CreateClipPlayer(sources);
 }
 
