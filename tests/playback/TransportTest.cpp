@@ -264,6 +264,27 @@ TEST_F(TransportTest, AFileThatLosesItsDataWhileBoundIsReportedOfflineOnce)
     EXPECT_EQ(player.notices.Take().status, kNXPlaybackError);
 }
 
+TEST_F(TransportTest, SoundThatGoesMissingWhileBoundIsReportedOfflineOnce)
+{
+    const Path copy = mFolder / "shrinking.m4a";
+    std::filesystem::copy_file(MakeMedia("three-seconds.m4a", "-f lavfi -i sine=r=48000:d=3 -c:a aac"), copy);
+    const OpenedClip opened(copy);
+    TestPlayer player;
+    player.Bind(opened);
+    std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 3);
+
+    // The sound is read on other threads than those that keep time, so the notice may come on either side of the stop.
+    ASSERT_TRUE(NXPlay(player, false));
+    std::vector<NXStatusEnum> codes;
+    const auto has = [&](NXStatusEnum inCode) { return std::ranges::find(codes, inCode) != codes.end(); };
+    while (!has(kNXPlayStop) || !has(kNXOffline))
+        codes.push_back(player.notices.Take().status);
+    EXPECT_EQ(std::ranges::count(codes, kNXOffline), 1);
+
+    ASSERT_TRUE(NXPlay(player, false));
+    EXPECT_THAT(GetCodes(player.TakeUntilStopped()), Not(Contains(kNXOffline)));
+}
+
 TEST_F(TransportTest, PausingScrubbingAndSeekingInterruptPlayback)
 {
     const OpenedClip opened(MakeNumberedClip("30000/1001", 240, true));

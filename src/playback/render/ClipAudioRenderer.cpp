@@ -6,6 +6,8 @@
 #include "model/sequence/ClipEntry.h"
 #include "model/sequence/NXSequence.h"
 
+#include <atomic>
+
 namespace NuvexaIF {
 
 using tovikcore::Guid;
@@ -16,18 +18,32 @@ constexpr char kCategory[] = "VTIFSequenceRenderSession";
 
 class ClipAudioRenderer::Sound final : public Media {
 public:
-    explicit Sound(std::shared_ptr<vantrel::AudioRenderer> inRenderer) : mRenderer(std::move(inRenderer)) {}
+    Sound(std::shared_ptr<vantrel::AudioRenderer> inRenderer, std::weak_ptr<NXClip> inClip)
+        : mRenderer(std::move(inRenderer)), mOnDataMissing(MakeOfflineNotice(std::move(inClip)))
+    {}
 
     void Render(const Guid& inRender, const tovikmediatypes::RatioTime& inTime, bool,
                 const Completion& inDone) const override
     {
-        mRenderer->RenderAudioAtTime(MakeRenderCompletion(inDone), inRender, inTime);
+        mRenderer->RenderAudioAtTime(MakeRenderCompletion(inDone, mOnDataMissing), inRender, inTime);
     }
 
     void CancelRender(const Guid& inRender) const override { mRenderer->CancelAudioRender(inRender); }
 
 private:
+    // The first render that finds the file's data gone tells the clip's player, when it has one, that the source is
+    // offline. One that is played only within a document has none.
+    static std::function<void()> MakeOfflineNotice(std::weak_ptr<NXClip> inClip)
+    {
+        return [weakClip = std::move(inClip), sent = std::make_shared<std::atomic<bool>>(false)] {
+            const auto clip = weakClip.lock();
+            if (clip && !sent->exchange(true))
+                clip->NotifyPlayerStatus(kNXOffline);
+        };
+    }
+
     const std::shared_ptr<vantrel::AudioRenderer> mRenderer;
+    const std::function<void()> mOnDataMissing;
 };
 
 std::shared_ptr<ClipRenderer> ClipAudioRenderer::Create(const ClipEntry& inEntry, const NXSequence& inSequence,
@@ -56,10 +72,11 @@ void ClipAudioRenderer::ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone)
         return inDone(State::kReady, nullptr);
 
     TOVIK_TRACE(kCategory, 6, "ClipAudioRenderer::ClipLoaded Guid, status: ", mClipGuid);
-    const auto onReady = [inDone, guid = mClipGuid](vantrel::ConnectionStatus inStatus, const auto& inRenderer) {
+    const auto onReady = [inDone, guid = mClipGuid, weakClip = ioClip.WeakAs<NXClip>()](
+                             vantrel::ConnectionStatus inStatus, const auto& inRenderer) {
         TOVIK_TRACE(kCategory, 6, "ClipAudioRenderer::AudioRenderReady Guid, status: ", guid, ", ", inStatus);
         if (inRenderer)
-            return inDone(State::kReady, std::make_shared<Sound>(inRenderer));
+            return inDone(State::kReady, std::make_shared<Sound>(inRenderer, weakClip));
         inDone(State::kFailed, nullptr);
         NuvexaIF::PostStatusText("ClipMixer::AudioRenderReady - Source OFFLINE!");
     };

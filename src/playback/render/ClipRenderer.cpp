@@ -86,9 +86,13 @@ void ClipRenderer::CancelRender(const Guid& inRender) const
         media->CancelRender(inRender);
 }
 
-vantrel::RenderCompletion ClipRenderer::MakeRenderCompletion(const Completion& inDone)
+vantrel::RenderCompletion ClipRenderer::MakeRenderCompletion(const Completion& inDone,
+                                                             const std::function<void()>& inOnDataMissing)
 {
-    return [inDone](const Guid& inRender, std::shared_ptr<processcoordination::BinaryReference> inBlock, int) {
+    return [inDone, inOnDataMissing](const Guid& inRender,
+                                     std::shared_ptr<processcoordination::BinaryReference> inBlock, int inResult) {
+        if (inResult == processcoordination::kResultDataMissing && inOnDataMissing)
+            inOnDataMissing();
         inDone({!inBlock, std::move(inBlock), inRender});
     };
 }

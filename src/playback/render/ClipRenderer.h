@@ -51,7 +51,9 @@ protected:
 
     virtual void ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone) = 0;
 
-    static vantrel::RenderCompletion MakeRenderCompletion(const Completion& inDone);
+    // inOnDataMissing, when given, runs first for a render that failed because the media's data is gone.
+    static vantrel::RenderCompletion MakeRenderCompletion(const Completion& inDone,
+                                                          const std::function<void()>& inOnDataMissing = {});
 
 private:
     void OnCacheNotice(const std::shared_ptr<NXClip>& inClip, NXMediaCacheNotificationType inType);
