@@ -4,6 +4,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zorb {
@@ -52,15 +56,16 @@ uint32_t LoadPixel(const uint8_t* inRow, int inX)
     return pixel;
 }
 
-void ConvertLuma(const uint8_t* inRow, int inWidth, uint8_t* __restrict outY)
+void ConvertLuma(const uint8_t* inRow, int inFirst, int inEnd, uint8_t* __restrict outY)
 {
-    for (int x = 0; x < inWidth; ++x) {
+    for (int x = inFirst; x < inEnd; ++x) {
         const uint32_t pixel = LoadPixel(inRow, x);
         outY[x] = kY.Apply(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, kLumaBlack, kFractionBits);
     }
 }
 
-void ConvertChroma(const uint8_t* inUpper, const uint8_t* inLower, int inWidth, uint8_t* __restrict outCb,
+// Samples inFirst to inEnd of a row; the first sample of a row has no left neighbour, and takes its own pixel.
+void ConvertChroma(const uint8_t* inUpper, const uint8_t* inLower, int inFirst, int inEnd, uint8_t* __restrict outCb,
                    uint8_t* __restrict outCr)
 {
     const auto convert = [&](int inSample, int inLeft) {
@@ -76,38 +81,201 @@ void ConvertChroma(const uint8_t* inUpper, const uint8_t* inLower, int inWidth, 
         outCb[inSample] = kCb.Apply(red, green, blue, kChromaZero, kFractionBits + kChromaSumBits);
         outCr[inSample] = kCr.Apply(red, green, blue, kChromaZero, kFractionBits + kChromaSumBits);
     };
-    convert(0, 0);
-    for (int sample = 1; sample < inWidth / 2; ++sample)
+    if (inFirst == 0 && inEnd > 0)
+        convert(0, 0);
+    for (int sample = std::max(inFirst, 1); sample < inEnd; ++sample)
         convert(sample, 2 * sample - 1);
 }
 
-void Convert(const uint8_t* inTopRow, ptrdiff_t inPitch, AVFrame& outFrame)
+uint8_t* GetRow(AVFrame& inFrame, int inPlane, ptrdiff_t inY)
 {
-    const auto row = [&](int inPlane, ptrdiff_t inY) {
-        return outFrame.data[inPlane] + inY * outFrame.linesize[inPlane];
-    };
+    return inFrame.data[inPlane] + inY * inFrame.linesize[inPlane];
+}
+
+void ConvertPortably(const uint8_t* inTopRow, ptrdiff_t inPitch, AVFrame& outFrame)
+{
+    const int width = outFrame.width;
     for (int y = 0; y < outFrame.height; y += 2) {
         const uint8_t* upper = inTopRow + y * inPitch;
-        ConvertLuma(upper, outFrame.width, row(0, y));
-        ConvertLuma(upper + inPitch, outFrame.width, row(0, y + 1));
-        ConvertChroma(upper, upper + inPitch, outFrame.width, row(1, y / 2), row(2, y / 2));
+        ConvertLuma(upper, 0, width, GetRow(outFrame, 0, y));
+        ConvertLuma(upper + inPitch, 0, width, GetRow(outFrame, 0, y + 1));
+        ConvertChroma(upper, upper + inPitch, 0, width / 2, GetRow(outFrame, 1, y / 2), GetRow(outFrame, 2, y / 2));
     }
 }
 
-[[gnu::target("avx2"), gnu::flatten]] void ConvertWithAVX2(const uint8_t* inTopRow, ptrdiff_t inPitch,
-                                                           AVFrame& outFrame)
+// The same sums, eight pixels to a vector. _mm256_madd_epi16 multiplies signed 16-bit pairs, so the channels are
+// spread two to a 32-bit lane: blue and red, then green and alpha, whose weight is always 0.
+constexpr int kPixelsPerVector = 8;
+constexpr int kLumaPixelsPerStep = 2 * kPixelsPerVector;
+constexpr int kChromaSamplesPerStep = kPixelsPerVector;
+
+constexpr bool FitsMultiplier(int inWeight)
 {
-    Convert(inTopRow, inPitch, outFrame);
+    return inWeight >= INT16_MIN && inWeight <= INT16_MAX;
+}
+
+// Luma's green weight alone is past the signed 16 bits. Green is weighed by 65536 less, and the 65536 added back as
+// a shift, which is exact and shifts alpha out of the lane.
+constexpr int kLumaGreenShift = 16;
+constexpr int kLumaGreenTaken = 1 << kLumaGreenShift;
+constexpr Weights kYLessGreen = [] {
+    Weights weights = kY;
+    weights.green -= kLumaGreenTaken;
+    return weights;
+}();
+
+static_assert(FitsMultiplier(kYLessGreen.red) && FitsMultiplier(kYLessGreen.green) && FitsMultiplier(kYLessGreen.blue));
+static_assert(FitsMultiplier(kCb.red) && FitsMultiplier(kCb.green) && FitsMultiplier(kCb.blue));
+static_assert(FitsMultiplier(kCr.red) && FitsMultiplier(kCr.green) && FitsMultiplier(kCr.blue));
+
+[[gnu::target("avx2")]] __m256i Pair(int inLow, int inHigh)
+{
+    return _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(inHigh) << 16 | (inLow & 0xFFFF)));
+}
+
+[[gnu::target("avx2")]] __m256i LoadPixels(const uint8_t* inRow, int inX)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inRow + sizeof(uint32_t) * inX));
+}
+
+[[gnu::target("avx2")]] __m256i BlueAndRed(__m256i inPixels)
+{
+    return _mm256_and_si256(inPixels, _mm256_set1_epi32(kEveryOtherByte));
+}
+
+[[gnu::target("avx2")]] __m256i GreenAndAlpha(__m256i inPixels)
+{
+    return _mm256_srli_epi16(inPixels, 8);
+}
+
+[[gnu::target("avx2")]] __m256i Weigh(__m256i inBlueAndRed, __m256i inGreenAndAlpha, const Weights& inWeights)
+{
+    return _mm256_add_epi32(_mm256_madd_epi16(inBlueAndRed, Pair(inWeights.blue, inWeights.red)),
+                            _mm256_madd_epi16(inGreenAndAlpha, Pair(inWeights.green, 0)));
+}
+
+[[gnu::target("avx2")]] __m256i LumaSums(__m256i inPixels)
+{
+    const __m256i greenAndAlpha = GreenAndAlpha(inPixels);
+    return _mm256_add_epi32(Weigh(BlueAndRed(inPixels), greenAndAlpha, kYLessGreen),
+                            _mm256_slli_epi32(greenAndAlpha, kLumaGreenShift));
+}
+
+[[gnu::target("avx2")]] __m256i Round(__m256i inSums, int inOffset, int inShift)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(inSums, _mm256_set1_epi32((inOffset << inShift) + (1 << (inShift - 1)))),
+                             inShift);
+}
+
+// Sixteen bytes: the eight values of inFirst, then the eight of inSecond, each known to lie in 0 to 255.
+[[gnu::target("avx2")]] __m128i Narrow(__m256i inFirst, __m256i inSecond)
+{
+    const __m256i words = _mm256_packs_epi32(inFirst, inSecond);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    // Packing works within each half of the vector; this puts the four-byte groups back in order.
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+}
+
+[[gnu::target("avx2")]] void ConvertLumaWithAVX2(const uint8_t* inRow, int inWidth, uint8_t* outY)
+{
+    int x = 0;
+    for (; x + kLumaPixelsPerStep <= inWidth; x += kLumaPixelsPerStep) {
+        const __m256i first = Round(LumaSums(LoadPixels(inRow, x)), kLumaBlack, kFractionBits);
+        const __m256i second = Round(LumaSums(LoadPixels(inRow, x + kPixelsPerVector)), kLumaBlack, kFractionBits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outY + x), Narrow(first, second));
+    }
+    ConvertLuma(inRow, x, inWidth, outY);
+}
+
+// Sixteen pixels of two rows, each channel summed down its column.
+struct ColumnSums {
+    __m256i blueAndRed[2], greenAndAlpha[2];
+};
+
+[[gnu::target("avx2")]] ColumnSums SumColumns(const uint8_t* inUpper, const uint8_t* inLower, int inX)
+{
+    ColumnSums sums;
+    for (int half = 0; half < 2; ++half) {
+        const __m256i upper = LoadPixels(inUpper, inX + half * kPixelsPerVector);
+        const __m256i lower = LoadPixels(inLower, inX + half * kPixelsPerVector);
+        sums.blueAndRed[half] = _mm256_add_epi16(BlueAndRed(upper), BlueAndRed(lower));
+        sums.greenAndAlpha[half] = _mm256_add_epi16(GreenAndAlpha(upper), GreenAndAlpha(lower));
+    }
+    return sums;
+}
+
+[[gnu::target("avx2")]] __m256i PickLanes(__m256i inFirst, __m256i inSecond, int inOrder)
+{
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(inFirst), _mm256_castsi256_ps(inSecond), inOrder));
+}
+
+// The columns of the eight pixel pairs summed left, 2 x even, odd, two channels to a lane. The pairs are taken in
+// the order that picking lanes leaves them, 0 1 4 5 2 3 6 7, and put in order at the end. Lane 0 of ioLeft holds
+// the column left of the first pair; a row's first pair has none, and takes its own even column.
+[[gnu::target("avx2")]] __m256i FilterColumns(__m256i inFirst, __m256i inSecond, bool inStartsRow, __m256i& ioLeft)
+{
+    const __m256i evens = PickLanes(inFirst, inSecond, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256i odds = PickLanes(inFirst, inSecond, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256i previousOdds = _mm256_permutevar8x32_epi32(odds, _mm256_setr_epi32(7, 0, 5, 2, 1, 4, 3, 6));
+    const __m256i lefts = _mm256_blend_epi32(previousOdds, inStartsRow ? evens : ioLeft, 1);
+    ioLeft = previousOdds; // Its lane 0 holds the last pair's odd column.
+    const __m256i sums = _mm256_add_epi16(_mm256_add_epi16(lefts, odds), _mm256_add_epi16(evens, evens));
+    return _mm256_permute4x64_epi64(sums, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+[[gnu::target("avx2")]] void ConvertChromaWithAVX2(const uint8_t* inUpper, const uint8_t* inLower, int inSamples,
+                                                   uint8_t* outCb, uint8_t* outCr)
+{
+    constexpr int kShift = kFractionBits + kChromaSumBits;
+    __m256i blueAndRedLeft = _mm256_setzero_si256(), greenAndAlphaLeft = _mm256_setzero_si256();
+    int sample = 0;
+    for (; sample + kChromaSamplesPerStep <= inSamples; sample += kChromaSamplesPerStep) {
+        const ColumnSums columns = SumColumns(inUpper, inLower, 2 * sample);
+        const __m256i blueAndRed =
+            FilterColumns(columns.blueAndRed[0], columns.blueAndRed[1], sample == 0, blueAndRedLeft);
+        const __m256i greenAndAlpha =
+            FilterColumns(columns.greenAndAlpha[0], columns.greenAndAlpha[1], sample == 0, greenAndAlphaLeft);
+        const __m256i cb = Round(Weigh(blueAndRed, greenAndAlpha, kCb), kChromaZero, kShift);
+        const __m256i cr = Round(Weigh(blueAndRed, greenAndAlpha, kCr), kChromaZero, kShift);
+        const __m128i bytes = Narrow(cb, cr);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(outCb + sample), bytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(outCr + sample), _mm_unpackhi_epi64(bytes, bytes));
+    }
+    ConvertChroma(inUpper, inLower, sample, inSamples, outCb, outCr);
+}
+
+[[gnu::target("avx2")]] void ConvertWithAVX2(const uint8_t* inTopRow, ptrdiff_t inPitch, AVFrame& outFrame)
+{
+    const int width = outFrame.width;
+    for (int y = 0; y < outFrame.height; y += 2) {
+        const uint8_t* upper = inTopRow + y * inPitch;
+        ConvertLumaWithAVX2(upper, width, GetRow(outFrame, 0, y));
+        ConvertLumaWithAVX2(upper + inPitch, width, GetRow(outFrame, 0, y + 1));
+        ConvertChromaWithAVX2(upper, upper + inPitch, width / 2, GetRow(outFrame, 1, y / 2),
+                              GetRow(outFrame, 2, y / 2));
+    }
 }
 
 } // namespace
 
-void ConvertBGRAToYUV420(const uint8_t* inTopRow, ptrdiff_t inPitch, AVFrame& outFrame)
+bool CanConvertWith(ConversionCode inCode)
 {
-    if (__builtin_cpu_supports("avx2"))
+    return inCode == ConversionCode::kPortable || __builtin_cpu_supports("avx2");
+}
+
+void ConvertBGRAToYUV420(ConversionCode inCode, const uint8_t* inTopRow, ptrdiff_t inPitch, AVFrame& outFrame)
+{
+    if (inCode == ConversionCode::kAVX2)
         ConvertWithAVX2(inTopRow, inPitch, outFrame);
     else
-        Convert(inTopRow, inPitch, outFrame);
+        ConvertPortably(inTopRow, inPitch, outFrame);
+}
+
+void ConvertBGRAToYUV420(const uint8_t* inTopRow, ptrdiff_t inPitch, AVFrame& outFrame)
+{
+    const ConversionCode code =
+        CanConvertWith(ConversionCode::kAVX2) ? ConversionCode::kAVX2 : ConversionCode::kPortable;
+    ConvertBGRAToYUV420(code, inTopRow, inPitch, outFrame);
 }
 
 } // namespace zorb
