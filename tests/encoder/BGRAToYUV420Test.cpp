@@ -24,7 +24,8 @@ using zorb::ConversionCode;
 constexpr int kChannels = 4;
 constexpr uint8_t kUntouched = 0xA5;
 
-// BGRA, top row first, each row followed by a few bytes that belong to no pixel.
+// BGRA, top row first, each row but the last followed by a few bytes that belong to no pixel, so that a read past the
+// picture's end is out of bounds.
 struct Picture {
     int width, height;
     std::vector<uint8_t> bytes;
@@ -37,7 +38,7 @@ template <typename MakeByte>
 Picture MakePicture(int inWidth, int inHeight, MakeByte inMakeByte)
 {
     Picture picture{inWidth, inHeight, {}};
-    picture.bytes.resize(picture.GetPitch() * inHeight);
+    picture.bytes.resize(picture.GetPitch() * (inHeight - 1) + kChannels * inWidth);
     for (size_t i = 0; i < picture.bytes.size(); ++i)
         picture.bytes[i] = inMakeByte(i);
     return picture;
@@ -231,7 +232,7 @@ TEST(BGRAToYUV420, EveryFormReadsUpwardRows)
     Picture flipped = picture;
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(flipped.bytes.data() + y * picture.GetPitch(), picture.GetPixel(0, picture.height - 1 - y),
-                    picture.GetPitch());
+                    size_t{kChannels} * picture.width);
     for (const ConversionCode code : GetCodes()) {
         const Planes planes =
             Convert(code, flipped.GetPixel(0, picture.height - 1), -flipped.GetPitch(), picture.width, picture.height);
