@@ -176,10 +176,14 @@ static_assert(FitsMultiplier(kCr.red) && FitsMultiplier(kCr.green) && FitsMultip
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
 }
 
-[[gnu::target("avx2")]] void ConvertLumaWithAVX2(const uint8_t* inRow, int inWidth, uint8_t* outY)
+// inAhead is a row to fetch into the cache meanwhile: a picture fresh from another process is not in it, and the
+// processor's own prefetching falls behind.
+[[gnu::target("avx2")]] void ConvertLumaWithAVX2(const uint8_t* inRow, const uint8_t* inAhead, int inWidth,
+                                                 uint8_t* outY)
 {
     int x = 0;
     for (; x + kLumaPixelsPerStep <= inWidth; x += kLumaPixelsPerStep) {
+        _mm_prefetch(reinterpret_cast<const char*>(inAhead + sizeof(uint32_t) * x), _MM_HINT_T0);
         const __m256i first = Round(LumaSums(LoadPixels(inRow, x)), kLumaBlack, kFractionBits);
         const __m256i second = Round(LumaSums(LoadPixels(inRow, x + kPixelsPerVector)), kLumaBlack, kFractionBits);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(outY + x), Narrow(first, second));
@@ -249,8 +253,9 @@ struct ColumnSums {
     const int width = outFrame.width;
     for (int y = 0; y < outFrame.height; y += 2) {
         const uint8_t* upper = inTopRow + y * inPitch;
-        ConvertLumaWithAVX2(upper, width, GetRow(outFrame, 0, y));
-        ConvertLumaWithAVX2(upper + inPitch, width, GetRow(outFrame, 0, y + 1));
+        const uint8_t* nextUpper = y + 2 < outFrame.height ? upper + 2 * inPitch : upper;
+        ConvertLumaWithAVX2(upper, nextUpper, width, GetRow(outFrame, 0, y));
+        ConvertLumaWithAVX2(upper + inPitch, nextUpper + inPitch, width, GetRow(outFrame, 0, y + 1));
         ConvertChromaWithAVX2(upper, upper + inPitch, width / 2, GetRow(outFrame, 1, y / 2),
                               GetRow(outFrame, 2, y / 2));
     }
