@@ -1,4 +1,5 @@
 // What converting a 1080p BGRA frame to 4:2:0 costs the encoder, with the processor's own instructions and portably.
+// The frames come from more memory than the cache holds, as they do from the host.
 #include "apps/encoder/BGRAToYUV420.h"
 #include "bench/support/Report.h"
 
@@ -6,6 +7,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -15,10 +17,10 @@ using zorb::ConversionCode;
 
 constexpr int kWidth = 1920, kHeight = 1080, kChannels = 4;
 
-void Convert(ConversionCode inCode, const std::vector<uint8_t>& inPixels, AVFrame& outFrame, int inTimes)
+void Convert(ConversionCode inCode, const std::vector<std::vector<uint8_t>>& inFrames, AVFrame& outFrame)
 {
-    for (int i = 0; i < inTimes; ++i)
-        zorb::ConvertBGRAToYUV420(inCode, inPixels.data(), kWidth * kChannels, outFrame);
+    for (const std::vector<uint8_t>& pixels : inFrames)
+        zorb::ConvertBGRAToYUV420(inCode, pixels.data(), kWidth * kChannels, outFrame);
 }
 
 } // namespace
@@ -26,11 +28,11 @@ void Convert(ConversionCode inCode, const std::vector<uint8_t>& inPixels, AVFram
 int main()
 {
     using namespace nuvexatest;
-    constexpr int kRuns = 21, kFramesPerRun = 10;
-    std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * kChannels);
+    constexpr int kRuns = 21, kFramesPerRun = 8;
+    std::vector<std::vector<uint8_t>> frames(kFramesPerRun, std::vector<uint8_t>(size_t{kWidth} * kHeight * kChannels));
     std::mt19937 random(1);
-    for (uint8_t& byte : pixels)
-        byte = static_cast<uint8_t>(random());
+    for (std::vector<uint8_t>& pixels : frames)
+        std::ranges::generate(pixels, [&] { return static_cast<uint8_t>(random()); });
     AVFrame* frame = av_frame_alloc();
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = kWidth;
@@ -41,14 +43,16 @@ int main()
     Report report;
     if (zorb::CanConvertWith(ConversionCode::kAVX2)) {
         Comparison times = Compare(
-            kRuns, [&](int) { Convert(ConversionCode::kAVX2, pixels, *frame, kFramesPerRun); },
-            [&](int) { Convert(ConversionCode::kPortable, pixels, *frame, kFramesPerRun); });
+            kRuns, [&](int) { Convert(ConversionCode::kAVX2, frames, *frame); },
+            [&](int) { Convert(ConversionCode::kPortable, frames, *frame); });
         times.measured /= kFramesPerRun;
         times.reference /= kFramesPerRun;
         report.AtMost("Convert a 1080p frame from BGRA to 4:2:0 with AVX2, against portably", Ratio(times), 0.5);
     } else {
-        report.Note("Convert a 1080p frame from BGRA to 4:2:0 portably, as this processor has no AVX2",
-                    {MedianMilliseconds(kRuns, [&] { Convert(ConversionCode::kPortable, pixels, *frame, 1); }), " ms"});
+        report.Note(
+            "Convert a 1080p frame from BGRA to 4:2:0 portably, as this processor has no AVX2",
+            {MedianMilliseconds(kRuns, [&] { Convert(ConversionCode::kPortable, frames, *frame); }) / kFramesPerRun,
+             " ms"});
     }
     av_frame_free(&frame);
     return report.GetExitCode();
