@@ -31,7 +31,7 @@ public:
 
 private:
     const std::unique_ptr<platform::GLContext> mContext = CreateCheckedContext();
-    const std::optional<GLTarget> mTarget = GLTarget::Create(kWidth, kHeight, GLTarget::Stencil::kNone);
+    const std::optional<GLTarget> mTarget = GLTarget::Create(kWidth, kHeight);
     std::vector<uint8_t> mPixels = std::vector<uint8_t>(4 * kWidth * kHeight);
 };
 

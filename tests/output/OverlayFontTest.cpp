@@ -17,7 +17,7 @@ TEST(OverlayFont, DrawsUprightInsideWhatItMeasures)
     constexpr float kScale = 40, kPen = 10;
     const auto context = CreateCheckedContext();
     ASSERT_TRUE(context);
-    const auto target = GLTarget::Create(kSide, kSide, GLTarget::Stencil::kNone);
+    const auto target = GLTarget::Create(kSide, kSide);
     target->BindFramebuffer();
     glViewport(0, 0, kSide, kSide);
     glOrtho(0, kSide, 0, kSide, -1, 1);

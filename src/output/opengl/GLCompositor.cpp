@@ -38,10 +38,11 @@ bool GLCompositor::SetupTargets(int32_t inWidth, int32_t inHeight, const Rect& i
 {
     const Rect bounds{0, 0, inWidth, inHeight};
     if (!mMainTarget || mMainTarget->GetBounds() != bounds) {
-        mMainTarget.reset();
-        mLayerTarget = GLTarget::Create(inWidth, inHeight, GLTarget::Stencil::kNone);
-        if (mLayerTarget)
-            mMainTarget = GLTarget::Create(inWidth, inHeight, GLTarget::Stencil::kEightBits);
+        mLayerTarget.reset();
+        mMainTarget = GLTarget::Create(inWidth, inHeight);
+        // The long way draws every layer through it.
+        if (mMainTarget && !mShortcuts && !(mLayerTarget = GLTarget::Create(inWidth, inHeight)))
+            mMainTarget.reset();
         if (!mMainTarget)
             return false;
     }
@@ -59,6 +60,7 @@ bool GLCompositor::SetupTargets(int32_t inWidth, int32_t inHeight, const Rect& i
 
 void GLCompositor::BeginFrame(const Color& inColor)
 {
+    mIsIncomplete = false;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     mPendingBackground.reset();
     mPendingClear = inColor;
@@ -67,7 +69,7 @@ void GLCompositor::BeginFrame(const Color& inColor)
 bool GLCompositor::ReadBack(const ReadbackBuffer& outBuffer)
 {
     const Rect& bounds = mMainTarget->GetBounds();
-    if (!outBuffer.CanHold(bounds))
+    if (mIsIncomplete || !outBuffer.CanHold(bounds))
         return false;
     UseMainTarget();
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(outBuffer.rowBytes / kBytesPerPixel));
@@ -88,6 +90,8 @@ void GLCompositor::PushClip(const Quad& inQuad)
             return;
     }
 
+    if (!mMainTarget->HasStencil() && !MakeMidFrame([&] { return mMainTarget->AddStencil(); }))
+        return;
     const GLuint bit = 1u << depth;
     clip.stencilBits |= bit;
     mMainTarget->BindFramebuffer();
@@ -116,6 +120,11 @@ void GLCompositor::ClearClips()
 
 void GLCompositor::FillBackground(const Quad& inQuad, const Color& inColor)
 {
+    // Before the picture binds its textures, which making a target would disturb.
+    if (!IsOpaque(inColor) && !mLayerTarget) {
+        const Rect& bounds = mMainTarget->GetBounds();
+        MakeMidFrame([&] { return (mLayerTarget = GLTarget::Create(bounds.width, bounds.height)).has_value(); });
+    }
     mPendingBackground = {inQuad, inColor};
 }
 
@@ -176,6 +185,8 @@ void GLCompositor::DrawThroughLayerTarget(const Quad* inPicture)
     Rect reach = mClips.back().scissor;
     if (mShortcuts)
         reach = background->quad.GetReachWithin(reach).Union(inPicture->GetReachWithin(reach));
+    if (!mLayerTarget)
+        return; // the frame has failed
 
     mLayerTarget->BindFramebuffer();
     glDisable(GL_STENCIL_TEST);
@@ -191,6 +202,14 @@ void GLCompositor::DrawThroughLayerTarget(const Quad* inPicture)
     mLayerTarget->BindTexture();
     mCompositeProgram.Use();
     Quad(mLayerTarget->GetBounds()).Draw();
+}
+
+bool GLCompositor::MakeMidFrame(const std::function<bool()>& inMake)
+{
+    mIsIncomplete |= glGetError() != GL_NO_ERROR;
+    const bool isMade = inMake();
+    mIsIncomplete |= !isMade;
+    return isMade;
 }
 
 void GLCompositor::DrawBackgroundDirectly()

@@ -4,6 +4,7 @@
 #include "output/opengl/GLTarget.h"
 #include "output/opengl/Quad.h"
 
+#include <functional>
 #include <vector>
 
 namespace NuvexaIF {
@@ -17,6 +18,7 @@ class OGLProgram;
 // which a software renderer cannot afford. With shortcuts on, whatever cannot change a pixel is left out:
 //   - a clip that is an upright rectangle is a scissor, and a mask is written only within reach of its layer;
 //   - the layer target serves only a picture on a translucent background, and only within their reach;
+//   - the layer target and the stencil are made when a frame first needs them;
 //   - the clear waits for the first draw, and is dropped when that draw hides it;
 //   - opaque pixels that need no filtering are uploaded straight into the main target.
 class GLCompositor {
@@ -32,7 +34,7 @@ public:
     // Draws nothing outside the view from now on. False when the targets cannot be made; the next call tries again.
     bool SetupTargets(int32_t inWidth, int32_t inHeight, const tovikcore::Rect& inView);
     void BeginFrame(const Color& inColor);
-    // False when the buffer cannot hold the frame.
+    // False when the buffer cannot hold the frame, or a target that the frame needed could not be made.
     bool ReadBack(const ReadbackBuffer& outBuffer);
 
     void PushClip(const Quad& inQuad);
@@ -61,6 +63,8 @@ private:
         Color color;
     };
 
+    // Making a target forgets the errors that the frame has met so far, so they fail the frame here.
+    bool MakeMidFrame(const std::function<bool()>& inMake);
     bool NeedsLayerTarget() const;
     void DrawThroughLayerTarget(const Quad* inPicture);
     void DrawBackgroundDirectly();
@@ -72,7 +76,8 @@ private:
     OGLProgram& mCompositeProgram;
     const bool mShortcuts;
     std::optional<GLTarget> mMainTarget;
-    std::optional<GLTarget> mLayerTarget;
+    std::optional<GLTarget> mLayerTarget; // made when a frame first needs it
+    bool mIsIncomplete = false;
     std::vector<Clip> mClips; // the view, then one for each pushed clip
     std::optional<Color> mPendingClear;
     std::optional<Fill> mPendingBackground;

@@ -2,10 +2,24 @@
 
 namespace NuvexaIF {
 
-std::optional<GLTarget> GLTarget::Create(int32_t inWidth, int32_t inHeight, Stencil inStencil)
+namespace {
+
+void ForgetErrors()
 {
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+bool IsComplete()
+{
+    return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+} // namespace
+
+std::optional<GLTarget> GLTarget::Create(int32_t inWidth, int32_t inHeight)
+{
+    ForgetErrors();
 
     GLTarget target;
     target.mBounds = {0, 0, inWidth, inHeight};
@@ -18,16 +32,26 @@ std::optional<GLTarget> GLTarget::Create(int32_t inWidth, int32_t inHeight, Sten
     target.mFramebuffer = GLFramebuffer::Create();
     target.BindFramebuffer();
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.mColor.Get(), 0);
-    if (inStencil == Stencil::kEightBits) {
-        target.mStencil = GLRenderbuffer::Create();
-        glBindRenderbuffer(GL_RENDERBUFFER, target.mStencil.Get());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, inWidth, inHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.mStencil.Get());
-    }
-
-    if (glGetError() != GL_NO_ERROR || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (!IsComplete())
         return std::nullopt;
     return target;
+}
+
+bool GLTarget::AddStencil()
+{
+    if (mStencil)
+        return true;
+    ForgetErrors();
+    mStencil = GLRenderbuffer::Create();
+    glBindRenderbuffer(GL_RENDERBUFFER, mStencil.Get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mBounds.width, mBounds.height);
+    BindFramebuffer();
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mStencil.Get());
+    if (IsComplete())
+        return true;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    mStencil = {};
+    return false;
 }
 
 void GLTarget::BindTexture() const

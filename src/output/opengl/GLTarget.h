@@ -7,13 +7,16 @@
 
 namespace NuvexaIF {
 
-// A BGRA texture that can be drawn into.
+// A BGRA texture that can be drawn into, and a stencil of eight bits once one is asked for. At 1080p each costs 8 MB,
+// which most frames never touch.
 class GLTarget {
 public:
-    enum class Stencil { kNone, kEightBits };
-
     // Nothing when the driver refuses the size.
-    static std::optional<GLTarget> Create(int32_t inWidth, int32_t inHeight, Stencil inStencil);
+    static std::optional<GLTarget> Create(int32_t inWidth, int32_t inHeight);
+
+    // False when the driver refuses it; what the stencil held before the first call is undefined.
+    bool AddStencil();
+    bool HasStencil() const { return static_cast<bool>(mStencil); }
 
     const tovikcore::Rect& GetBounds() const { return mBounds; }
     void BindFramebuffer() const { glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer.Get()); }
