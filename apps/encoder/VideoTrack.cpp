@@ -10,9 +10,15 @@ using namespace vantrel::ffmpeg;
 
 namespace {
 
-// One each for drawing, converting and encoding; the host's decoders run ahead of their own accord. Every further one
-// costs some 20 MB at 1080p, host and encoder together, and a fourth gains nothing.
-constexpr int kFramesInFlight = 3;
+// The host draws one while the encoder converts or encodes the other; the host's decoders run ahead of their own
+// accord. Each costs some 25 MB at 1080p, host and encoder together. With more than eight processors the encoder takes
+// a frame about as quickly as the host draws one, and a third lets the host decode while it draws: 3% quicker with 15.
+// With eight or fewer it gains nothing.
+int CountFramesInFlight()
+{
+    constexpr int kManyProcessors = 8;
+    return tovikcore::CPUCount() > kManyProcessors ? 3 : 2;
+}
 constexpr int kLargestRateTerm = 1'000'000;
 constexpr int kLargestAspectTerm = 65535;
 // The first version of FFV1 that encodes slices in parallel. It cannot slice the tiniest pictures.
@@ -79,7 +85,7 @@ VideoTrack::VideoTrack(const TrackSetup& inSetup)
       mOptions(MakeRenderOptions(inSetup)), mStream(AddStream(inSetup)),
       mConverter(inSetup.info.frameSize.width, inSetup.info.frameSize.height)
 {
-    for (int i = 0; i < kFramesInFlight; ++i)
+    for (int i = 0; i < CountFramesInFlight(); ++i)
         mPictures.push_back(MakePicture(mStream.codec->pix_fmt, mStream.codec->width, mStream.codec->height));
 }
 
@@ -100,7 +106,7 @@ void VideoTrack::RequestFrame()
 
 void VideoTrack::Step()
 {
-    while (mRequested < std::min(mEncoded + kFramesInFlight, mFrameCount))
+    while (mRequested < std::min(mEncoded + static_cast<int64_t>(mPictures.size()), mFrameCount))
         RequestFrame();
 
     mInFlight.front().get();

@@ -1,11 +1,14 @@
 #include "playback/render/ClipVideoRenderer.h"
 
 #include "engine/NuvexaIF.h"
+#include "libs/core/Parallel.h"
 #include "libs/core/Trace.h"
 #include "libs/medialink/Source.h"
 #include "model/clip/NXStillFrame.h"
 #include "model/sequence/ClipEntry.h"
 #include "model/sequence/NXSequence.h"
+
+#include <algorithm>
 
 namespace NuvexaIF {
 
@@ -16,8 +19,12 @@ using VideoRendererRef = std::shared_ptr<vantrel::VideoRenderer>;
 namespace {
 
 // An export's decoders need give only the frames a second that its encoder takes, a fraction of what they can at full
-// tilt, while the encoder needs the processors and the memory more: each thread holds some 10 MB of pictures at 1080p.
-constexpr int32_t kMostExportDecoderThreads = 4;
+// tilt, while the encoder needs the processors and the memory more: each thread holds some 12 MB at 1080p. A third of
+// the processors keeps pace: fewer than two slow the export, and more than four add only memory.
+int32_t CountExportDecoderThreads()
+{
+    return std::clamp((tovikcore::CPUCount() + 1) / 3, 2, 4);
+}
 
 } // namespace
 
@@ -90,7 +97,7 @@ void ClipVideoRenderer::ClipLoaded(NXClip& ioClip, const LoadCompletion& inDone)
     const auto forPlayback = ioClip.CreatePlayerVideoRenderOptions({view, sequence->PlayerUsesSoftwareDevice()}).native;
     auto forExport =
         ChoosePlayerVideoRenderOptions(source->GetSourceInfo(), {.view = view, .fullResolution = true}).bgra;
-    forExport.SetMostDecoderThreads(kMostExportDecoderThreads);
+    forExport.SetMostDecoderThreads(CountExportDecoderThreads());
 
     // Either renderer makes the clip ready. It waits for both answers, so that no render meets one still on its way.
     const auto finish = [inDone](const VideoRendererRef& inPlayback, vantrel::ConnectionStatus,
