@@ -13,7 +13,6 @@
 namespace toviktransport {
 namespace {
 
-constexpr std::string_view kSocketName = "/socket";
 constexpr std::chrono::milliseconds kAcceptRetryDelay(100);
 
 } // namespace
@@ -115,11 +114,10 @@ private:
 
 SocketServer::SocketServer(std::shared_ptr<SocketTransport> inTransport,
                            std::shared_ptr<boost::asio::io_context> inContext)
-    : mTransport(std::move(inTransport)), mFolder(MakePrivateFolder(kSocketName.size())),
-      mAddress(mFolder + std::string(kSocketName))
+    : mTransport(std::move(inTransport)), mFolder(MakePrivateFolder())
 {
     try {
-        mListener = std::make_shared<Listener>(std::move(inContext), ListenAt(mAddress));
+        mListener = std::make_shared<Listener>(std::move(inContext), ListenAt(mFolder.socket));
     } catch (...) {
         RemoveFolder();
         throw;
@@ -155,8 +153,7 @@ void SocketServer::Stop()
 
 void SocketServer::RemoveFolder()
 {
-    ::unlink(mAddress.c_str());
-    ::rmdir(mFolder.c_str());
+    RemovePrivateFolder(mFolder);
 }
 
 } // namespace toviktransport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/transport/SocketTransport.h"
+#include "libs/transport/UnixSocket.h"
 
 namespace toviktransport {
 
@@ -10,7 +11,7 @@ public:
     SocketServer(std::shared_ptr<SocketTransport> inTransport, std::shared_ptr<boost::asio::io_context> inContext);
     ~SocketServer() override;
 
-    const std::string& GetAddress() const override { return mAddress; }
+    const std::string& GetAddress() const override { return mFolder.socket; }
     void SetConnectionOpenedHandler(ConnectionHandler inHandler) override;
     void SetConnectionClosedHandler(ConnectionHandler inHandler) override;
     void Serve(MessageHandler inOnMessage) override;
@@ -23,8 +24,7 @@ private:
     void RemoveFolder();
 
     const std::shared_ptr<SocketTransport> mTransport;
-    const std::string mFolder;
-    const std::string mAddress;
+    const PrivateFolder mFolder;
     std::shared_ptr<Listener> mListener;
 };
 

@@ -12,8 +12,18 @@
 // std::system_error.
 namespace toviktransport {
 
-// A folder that only our user can enter, in the user's runtime folder or else the temporary one.
-std::string MakePrivateFolder(size_t inLongestFileName);
+// A folder that only our user can enter, in the user's runtime folder or else the temporary one, for one socket. It is
+// in use while `lock` is open.
+struct PrivateFolder {
+    std::string path;
+    std::string socket;
+    tovikcore::FileDescriptor lock;
+};
+PrivateFolder MakePrivateFolder();
+// The socket, the lock and the folder, as their owner leaves them.
+void RemovePrivateFolder(const PrivateFolder& inFolder);
+// Those that no process holds any more, as a process that was killed leaves them.
+void RemoveAbandonedFolders();
 
 tovikcore::FileDescriptor ListenAt(const std::string& inPath);
 // Refuses a listener that runs under another user id, as a listener refuses such a peer.

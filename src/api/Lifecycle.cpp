@@ -9,6 +9,7 @@
 #include "libs/core/ScopeExit.h"
 #include "libs/core/Text.h"
 #include "libs/medialink/manager/VantrelManager.h"
+#include "libs/transport/UnixSocket.h"
 #include "link/LinkService.h"
 #include "model/base/SequenceThread.h"
 #include "model/clip/ClipArchive.h"
@@ -81,6 +82,7 @@ const BindingHeader* StartEngine(const NXHostInfo& inHost, HostCallback inCallba
     const std::vector<config::Parameter> parameters = MakeProcessParameters(inHost);
     InitializeLocaleAndConfig(inHost);
     config::NotifyProcessBegin(parameters);
+    toviktransport::RemoveAbandonedFolders();
     SetPlaybackFactory(&GetEnginePlaybackFactory());
 
     tovikcore::ScopeExit undo(StopEngine);
