@@ -1,4 +1,5 @@
-# What `cmake --install` gives: the library, the encoder beside it, the headers, a CMake package and a pkg-config file.
+# What `cmake --install` gives: the library, the encoder beside it, the example host, the headers, a CMake package and
+# a pkg-config file.
 
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
@@ -6,6 +7,9 @@ include(GNUInstallDirs)
 target_link_libraries(nuvexaif INTERFACE ${CMAKE_DL_LIBS})
 install(TARGETS nuvexaif EXPORT Nuvexa INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS zorb-encoder DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# On the path, as its messages name it, and finding the library under any prefix.
+set_target_properties(nuvexa PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+install(TARGETS nuvexa DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/nuvexaif TYPE INCLUDE)
 
 set(package ${CMAKE_INSTALL_LIBDIR}/cmake/Nuvexa)

@@ -1,5 +1,7 @@
 #include "Clip.h"
 
+#include "Document.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -57,8 +59,17 @@ Clip::Clip(const std::string& inPath, Use inUse)
         if (notice.result.status == kNXPrepareMedia)
             NXProvidePreparedMedia(notice.result.object, nullptr, nullptr);
     }
-    if (notice.result.status != kNXSuccess)
+    if (notice.result.status != kNXSuccess) {
+        // The engine says only that a document failed; what broke its JSON is found here.
+        if (IsDocument(inPath))
+            if (const auto fault = FindJSONFault(ReadText(inPath)))
+                throw std::runtime_error("Cannot open " + inPath + ": " + *fault + ".");
         throw std::runtime_error(DescribeFailure(inPath, notice));
+    }
+    // The engine opens a document's media only when it needs them, and its export fails without naming the file.
+    if (IsDocument(inPath))
+        if (const auto missing = FindMissingFile(inPath))
+            throw std::runtime_error(inPath + " names " + missing->string() + ", and there is no such file.");
 }
 
 NXSourceInfo Clip::GetSourceInfo() const

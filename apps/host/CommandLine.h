@@ -12,6 +12,9 @@ namespace nuvexahost {
 // A finite number from 0 to the longest, as text that the parser reads in full.
 CLI::Validator Seconds(double inLongest);
 
+// The words as a list, "a, b" and the last join, such as " or ", and "c".
+std::string ListWords(const std::vector<std::string>& inWords, const char* inLastJoin);
+
 // One of the words, as it stands.
 CLI::Validator OneOf(const std::vector<std::string>& inWords);
 

@@ -1,5 +1,7 @@
 #include "Clip.h"
+#include "CommandLine.h"
 #include "Commands.h"
+#include "Document.h"
 #include "ExportFormat.h"
 #include "OutputPath.h"
 #include "RenderSession.h"
@@ -69,6 +71,30 @@ std::string DescribeFailure(NXStatusEnum inError, const ExportArguments& inArgum
     }
 }
 
+// A preset that is none of the format's must be a file, which is checked here: the encoder would say only that it
+// failed.
+void RequirePresetFile(const ExportFormat& inFormat, const std::string& inPreset)
+{
+    std::vector<std::string> names;
+    for (const ExportPreset& preset : inFormat.presets)
+        names.push_back(preset.name);
+    const std::string listed = ListWords(names, " and ");
+    if (inPreset.empty())
+        throw std::runtime_error("--preset needs a value: a preset of " + inFormat.name + " (" + listed +
+                                 ") or a preset file; see `nuvexa export --help`.");
+    // A name with no folder and no extension is taken for a preset's, unless a file has it.
+    std::error_code error;
+    const fs::path path(inPreset);
+    if (!fs::exists(path, error)) {
+        if (path.has_parent_path() || path.has_extension())
+            throw std::runtime_error("There is no preset file named " + inPreset + ".");
+        throw std::runtime_error(inFormat.name + " has no preset named " + inPreset + ", only " + listed + ".");
+    }
+    if (!fs::is_regular_file(path, error))
+        throw std::runtime_error(inPreset + " is a folder, not a preset file.");
+    CheckPresetFile(inPreset);
+}
+
 // Answers kNXCancelled after Ctrl-C.
 NXStatusEnum RunToEnd(Engine& ioEngine, const RenderSession& inSession)
 {
@@ -109,10 +135,10 @@ void RunExport(const ExportArguments& inArguments)
     if (const auto preset = std::ranges::find(format.presets, inArguments.preset, &ExportPreset::name);
         preset != format.presets.end())
         params.preset = preset->identifier;
-    else if (fs::is_regular_file(inArguments.preset))
+    else {
+        RequirePresetFile(format, inArguments.preset);
         params.presetPath = presetFile.c_str();
-    else
-        throw std::runtime_error(format.name + " has no preset named " + inArguments.preset + ".");
+    }
 
     const Clip source(inArguments.input);
     if (!IsDocument(inArguments.input) && IsStill(source.GetSourceInfo()))

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace nuvexahost {
@@ -54,6 +55,8 @@ void RunFrame(const FrameArguments& inArguments)
 {
     constexpr int64_t kMicroseconds = 1'000'000;
     const Time64 time{std::llround(inArguments.seconds * kMicroseconds), kMicroseconds};
+    if (std::error_code error; std::filesystem::equivalent(inArguments.file, inArguments.output, error))
+        throw std::runtime_error("The output would replace the input.");
     CheckOutputPath(inArguments.output);
     const PictureFormat format = ChoosePictureFormat(inArguments.output);
     const bool isDocument = IsDocument(inArguments.file);

@@ -23,7 +23,7 @@ Window::Window(int inWidth, int inHeight)
     int screenNumber = 0;
     mConnection.reset(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(Connection()))
-        throw std::runtime_error("There is no display to play on.");
+        throw std::runtime_error("There is no display to play on; play in a desktop session, or under xvfb-run.");
     xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(Connection()));
     for (; screenNumber > 0; --screenNumber)
         xcb_screen_next(&screen);

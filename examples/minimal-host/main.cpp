@@ -6,6 +6,7 @@
 
 std::counting_semaphore<> answered(0);
 _NXResult answer;
+BindingHeader* engine;
 
 void Answer(_NXResult inResult)
 {
@@ -22,8 +23,10 @@ void OnResult(_NXResult* inResult, NXStatusEnum inStatus)
 _NXResult Await(NXStatusEnum inExpected)
 {
     answered.acquire();
-    if (answer.status != inExpected)
+    if (answer.status != inExpected) {
+        NXShutDownNuvexa(engine); // Which also removes its sockets.
         std::quick_exit(answer.status);
+    }
     return answer;
 }
 
@@ -32,7 +35,7 @@ int main(int argc, char** argv)
     gNuvexaFunction = GetNuvexaFunction();
     const NXServerParams sourceTypes{1, {{"json", "Sequence document"}}};
     const NXHostInfo host{"minimal-host", "1", "1", "0", "minimal-host", &sourceTypes};
-    BindingHeader* engine = argc == 3 ? NXInitNuvexaIF(&host, OnResult, nullptr) : nullptr;
+    engine = argc == 3 ? NXInitNuvexaIF(&host, OnResult, nullptr) : nullptr;
     if (!engine)
         return 1;
     Await(kNXSuccess);

@@ -44,7 +44,7 @@ TEST(Host, SaysWhyAnExportFails)
     const SampleFolder folder;
     std::filesystem::remove(folder / "b.mov");
     const std::string input = Quote(folder / "a.mov"), output = Quote(folder / "film.mp4");
-    const std::pair<std::string, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {input + " -o " + input, "would replace the input"},
         {input + " -o film.gif", "No format is written as film.gif"},
         {input + " -o /no/such/film.mp4", "Cannot write /no/such/film.mp4: there is no folder /no/such."},
@@ -52,8 +52,9 @@ TEST(Host, SaysWhyAnExportFails)
         {Quote(folder / "still.png") + " -o " + output,
          "still.png is a still image, and stills export only through a sequence document; see "
          "docs/sequence-documents.md."},
-        {input + " --preset Best -o " + output, "H.264 has no preset named Best."},
-        {Quote(folder / "fade-with-music.json") + " -o " + output, "or a file that it names."},
+        {input + " --preset Best -o " + output, "H.264 has no preset named Best, only Draft, High and Standard."},
+        {Quote(folder / "fade-with-music.json") + " -o " + output,
+         "fade-with-music.json names " + (folder / "b.mov").string() + ", and there is no such file."},
     };
     for (const auto& [arguments, reason] : cases) {
         const CommandResult result = RunHost("export " + arguments);

@@ -35,6 +35,13 @@ TEST(InstalledTree, ServesHostsBuiltWithCMakeAndWithPkgConfig)
                   "h264,25\n")
             << host;
     }
+
+    // The example host is installed too, and finds the library and the encoder from where it is.
+    Succeed(inFolder + "prefix/bin/nuvexa --help");
+    Succeed(inFolder + "env -u DISPLAY prefix/bin/nuvexa export " + Quote(clip) + " -o installed.mp4 --preset Draft");
+    EXPECT_EQ(
+        RunFFprobe("-select_streams v -show_entries stream=nb_frames -of csv=p=0 " + Quote(folder / "installed.mp4")),
+        "25\n");
 }
 
 TEST(InstalledTree, TheReadmeShowsTheHostAsItIs)
