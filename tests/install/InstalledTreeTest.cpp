@@ -36,6 +36,14 @@ TEST(InstalledTree, ServesHostsBuiltWithCMakeAndWithPkgConfig)
             << host;
     }
 
+    // A failed export leaves no socket folder behind.
+    Succeed(inFolder + "mkdir temporary");
+    const CommandResult failed =
+        RunCommand(inFolder + "env -u DISPLAY -u XDG_RUNTIME_DIR TMPDIR=$PWD/temporary host/minimal-host none.mov "
+                              "none.mp4 2>&1");
+    EXPECT_NE(failed.exitCode, 0) << failed.output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "temporary"));
+
     // The example host is installed too, and finds the library and the encoder from where it is.
     Succeed(inFolder + "prefix/bin/nuvexa --help");
     Succeed(inFolder + "env -u DISPLAY prefix/bin/nuvexa export " + Quote(clip) + " -o installed.mp4 --preset Draft");
