@@ -98,7 +98,7 @@ TEST(PlayCommand, PlaysShowsThePositionObeysTheKeysAndEndsWithTheMedia)
 
     const CommandResult blind = RunCommand("DISPLAY= " + PlayCommand(clip));
     EXPECT_EQ(blind.exitCode, 1);
-    EXPECT_EQ(blind.output, "nuvexa: There is no display to play on.\n");
+    EXPECT_EQ(blind.output, "nuvexa: There is no display to play on; play in a desktop session, or under xvfb-run.\n");
 }
 
 TEST(PlayCommand, EndsWithTheSoundAndLoopsUntilQuit)
