@@ -169,7 +169,6 @@ void CheckPresetFile(const std::string& inPath)
     static const std::vector<std::string> kSpeeds{"ultrafast", "superfast", "veryfast", "faster",   "fast",
                                                   "medium",    "slow",      "slower",   "veryslow", "placebo"};
     constexpr double kBestQuality = 0, kWorstQuality = 51;
-    constexpr int64_t kLowestBitrate = 32'000, kHighestBitrate = 512'000;
 
     const std::string text = ReadText(inPath);
     const std::string cannot = inPath + " is not a preset file: ";
@@ -189,14 +188,10 @@ void CheckPresetFile(const std::string& inPath)
             if (!value.is_number() || value.get<double>() < kBestQuality || value.get<double>() > kWorstQuality)
                 throw std::runtime_error(in + " must be a number from 0, the best, to 51, not " + value.dump() + ".");
         } else if (key == "audioBitrate") {
-            if (!value.is_number_integer() || value.get<int64_t>() < kLowestBitrate ||
-                value.get<int64_t>() > kHighestBitrate)
-                throw std::runtime_error(in + " must be a whole number of bits a second from 32000 to 512000, not " +
-                                         value.dump() + ".");
-        } else {
-            throw std::runtime_error(inPath + " holds " + key +
-                                     ", which is no key of a preset file: those are speed, quality and audioBitrate.");
+            if (!value.is_number_integer() || value.get<int64_t>() <= 0)
+                throw std::runtime_error(in + " must be a whole number of bits a second, not " + value.dump() + ".");
         }
+        // The encoder passes over other keys, and so does this.
     }
 }
 
