@@ -208,9 +208,11 @@ struct ColumnSums {
     return sums;
 }
 
-[[gnu::target("avx2")]] __m256i PickLanes(__m256i inFirst, __m256i inSecond, int inOrder)
+// The order is part of the instruction, so it must be known when compiling.
+template <int kOrder>
+[[gnu::target("avx2")]] __m256i PickLanes(__m256i inFirst, __m256i inSecond)
 {
-    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(inFirst), _mm256_castsi256_ps(inSecond), inOrder));
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(inFirst), _mm256_castsi256_ps(inSecond), kOrder));
 }
 
 // The columns of the eight pixel pairs summed left, 2 x even, odd, two channels to a lane. The pairs are taken in
@@ -218,8 +220,8 @@ struct ColumnSums {
 // the column left of the first pair; a row's first pair has none, and takes its own even column.
 [[gnu::target("avx2")]] __m256i FilterColumns(__m256i inFirst, __m256i inSecond, bool inStartsRow, __m256i& ioLeft)
 {
-    const __m256i evens = PickLanes(inFirst, inSecond, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256i odds = PickLanes(inFirst, inSecond, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256i evens = PickLanes<_MM_SHUFFLE(2, 0, 2, 0)>(inFirst, inSecond);
+    const __m256i odds = PickLanes<_MM_SHUFFLE(3, 1, 3, 1)>(inFirst, inSecond);
     const __m256i previousOdds = _mm256_permutevar8x32_epi32(odds, _mm256_setr_epi32(7, 0, 5, 2, 1, 4, 3, 6));
     const __m256i lefts = _mm256_blend_epi32(previousOdds, inStartsRow ? evens : ioLeft, 1);
     ioLeft = previousOdds; // Its lane 0 holds the last pair's odd column.
