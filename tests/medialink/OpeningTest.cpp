@@ -1,5 +1,6 @@
 #include "libs/core/FileDescriptor.h"
 #include "libs/core/Text.h"
+#include "libs/medialink/ffmpeg/Container.h"
 #include "tests/medialink/MediaLayer.h"
 #include "tests/support/NumberedMedia.h"
 #include "tests/support/OpenedClip.h"
@@ -9,7 +10,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace nuvexatest {
 namespace {
@@ -104,6 +108,47 @@ TEST(Opening, ACutOffFileGivesTheFramesItHas)
             EXPECT_EQ(ReadPictureNumber(RenderFrame(*renderer, {frame, 30}).GetPicture()), frame);
         EXPECT_EQ(RenderBlock(*MakeAudioRenderer(*source, 100), 5).GetSamples(), std::vector<float>(100));
     }
+}
+
+// A file that grows while it is read, as one being recorded does, is read as it was when it was opened. A transport
+// stream shows it, as its demuxer makes packets of whatever bytes follow.
+TEST(Opening, WhatIsWrittenAfterOpeningIsNotRead)
+{
+    const TemporaryFolder folder;
+    const Path movie = MakeMovie("movie.ts");
+    // Cut where a keyframe's packet begins, so that the bytes written later make whole packets.
+    std::vector<size_t> keyframes;
+    std::istringstream packets(
+        RunFFprobe("-select_streams v -show_entries packet=pos,flags -of csv=p=0 " + Quote(movie)));
+    for (std::string packet; std::getline(packets, packet);) {
+        if (packet.find(",K") != std::string::npos)
+            keyframes.push_back(std::stoul(packet));
+    }
+    ASSERT_GE(keyframes.size(), 4u);
+    const std::string whole = ReadFile(movie);
+    const std::string opened = whole.substr(0, keyframes[3]);
+    WriteFile(folder / "opened.ts", opened);
+    WriteFile(folder / "growing.ts", opened);
+    const vantrel::LocalFile reference(tovikcore::File((folder / "opened.ts").string()));
+    const vantrel::LocalFile growing(tovikcore::File((folder / "growing.ts").string()));
+    vantrel::Container fromReference(reference), fromGrowing(growing);
+    std::ofstream(folder / "growing.ts", std::ios::binary | std::ios::app) << whole.substr(opened.size());
+    ASSERT_EQ(file_size(folder / "growing.ts"), whole.size());
+
+    std::array<std::byte, 16> bytes{};
+    EXPECT_EQ(growing.Read(ssize(opened) - 4, bytes), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 4), opened.substr(opened.size() - 4));
+    EXPECT_EQ(growing.Read(ssize(opened), bytes), 0);
+
+    const auto countPackets = [](vantrel::Container& ioContainer) {
+        int count = 0;
+        while (ioContainer.Read())
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(countPackets(fromGrowing), countPackets(fromReference));
+    // Where in the file the demuxer's buffer ends.
+    EXPECT_EQ(fromGrowing->pb->pos, ssize(opened));
 }
 
 TEST(Opening, DamageAnywhereIsAnsweredWithoutACrashOrAHang)

@@ -2,6 +2,7 @@
 
 #include "libs/medialink/LinkError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,9 @@ LocalFile::LocalFile(tovikcore::File inPath)
 
 int64_t LocalFile::Read(int64_t inOffset, std::span<std::byte> outBytes) const
 {
+    outBytes = outBytes.first(static_cast<size_t>(std::clamp<int64_t>(mSize - inOffset, 0, std::ssize(outBytes))));
+    if (outBytes.empty())
+        return 0;
     for (;;) {
         const ssize_t count = pread(mDescriptor.Get(), outBytes.data(), outBytes.size(), inOffset);
         if (count >= 0)

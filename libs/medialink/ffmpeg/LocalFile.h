@@ -20,7 +20,8 @@ public:
     // In nanoseconds.
     int64_t GetModificationTime() const { return mModificationTime; }
 
-    // The number of bytes read, 0 at the end, or a negated errno.
+    // The number of bytes read, 0 at the end, or a negated errno. The end is where the file ended when it was
+    // opened: what has been written past it since is never read.
     int64_t Read(int64_t inOffset, std::span<std::byte> outBytes) const;
 
 private:
