@@ -18,7 +18,10 @@ TEST(InstalledTree, ServesHostsBuiltWithCMakeAndWithPkgConfig)
     const TemporaryFolder folder;
     const std::string inFolder = "cd " + Quote(folder.GetPath()) + " && ";
     const Path clip = MakeMedia("clip.mov", "-f lavfi -i testsrc2=s=320x180:r=25:d=1 -f lavfi -i sine=d=1");
-    Succeed(inFolder + "cmake --install " + Quote(BuildFolder()) + " --prefix prefix");
+    // The documented install runs as root, and leaves its list of the files it installed in the build folder, owned
+    // by root; the folder's owner may still remove it, and must, as every install writes the list anew.
+    Succeed(inFolder + "rm -f " + Quote(BuildFolder() / "install_manifest.txt") + " && cmake --install " +
+            Quote(BuildFolder()) + " --prefix prefix");
 
     // As a user builds them: with CMake's default generator, and with pkg-config, which leaves finding the library to
     // the dynamic loader.
