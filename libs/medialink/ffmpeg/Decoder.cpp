@@ -63,8 +63,10 @@ void Decoder::Send(const AVPacket* inPacket)
     // refresh was shown, and gives up at the end those it has not shown yet. They follow a picture that it did show.
     if (mEnded && mHasGivenFrame)
         mContext->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
-    if (avcodec_send_packet(mContext.get(), inPacket) == AVERROR(ENOMEM))
+    const int result = avcodec_send_packet(mContext.get(), inPacket);
+    if (result == AVERROR(ENOMEM))
         throw std::bad_alloc();
+    mHasFailed |= result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF;
 }
 
 ffmpeg::Frame Decoder::Receive()
@@ -78,6 +80,7 @@ ffmpeg::Frame Decoder::Receive()
         }
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             break;
+        mHasFailed = true;
     }
     return nullptr;
 }
@@ -87,6 +90,7 @@ void Decoder::Restart()
     avcodec_flush_buffers(mContext.get());
     mEnded = false;
     mHasGivenFrame = false;
+    mHasFailed = false;
     mContext->flags = mFlags;
 }
 

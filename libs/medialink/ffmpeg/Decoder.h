@@ -2,6 +2,8 @@
 
 #include "libs/medialink/ffmpeg/Handles.h"
 
+#include <utility>
+
 namespace vantrel {
 
 // Turns one stream's packets into frames. A damaged packet costs its own frame and nothing more.
@@ -26,6 +28,8 @@ public:
     // Null when another packet is needed, or when the stream has ended.
     ffmpeg::Frame Receive();
     bool HasEnded() const { return mEnded; }
+    // Whether a packet or a frame has failed to decode since the last call, or since the last restart.
+    bool TakeFailure() { return std::exchange(mHasFailed, false); }
 
     // Forgets all packets, to go on somewhere else in the stream.
     void Restart();
@@ -37,6 +41,7 @@ private:
     int mFlags = 0; // as opened
     bool mEnded = false;
     bool mHasGivenFrame = false; // since the last restart
+    bool mHasFailed = false;
 };
 
 } // namespace vantrel

@@ -80,6 +80,17 @@ private:
             mVideo.emplace(mContainer, *stream);
         if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_AUDIO))
             mAudio.emplace(mContainer, *stream);
+        for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
+            if (*survey && !IndexesEveryPacket((*survey)->GetStream()))
+                (*survey)->KeepTail();
+        }
+    }
+
+    // Such an index says where each packet ends, so that one cut off is known by it. An index of keyframes does not.
+    bool IndexesEveryPacket(const AVStream& inStream) const
+    {
+        const int64_t entries = avformat_index_get_entries_count(&inStream);
+        return inStream.nb_frames > 0 && entries >= inStream.nb_frames;
     }
 
     void AskAboutCodecs()
@@ -180,8 +191,16 @@ private:
                 }
             }
         }
-        if (mVideo && !EndsCleanly())
+        const bool isVideoChecked = mVideo && mVideo->CheckPictureEnd(*mMedia.video);
+        if (mVideo && !isVideoChecked && !EndsCleanly())
             mVideo->DistrustLastPacket();
+        if (mAudio)
+            mAudio->CheckSoundEnd(*mMedia.audio, GetSoundFrameDuration());
+    }
+
+    Ticks GetSoundFrameDuration() const
+    {
+        return tovikmediatypes::Rescale(mAudio->GetFirstFrame()->nb_samples, kTicksPerSecond, mMedia.audio->sampleRate);
     }
 
     // MPEG streams put pictures together from pieces that say nothing of their size, so a cut through the last one
@@ -240,7 +259,8 @@ private:
         const Ticks slack = std::max(kMaxAudioOverhang, mMedia.video ? 2 * mMedia.video->frameDuration : 0);
         const bool endsInPartialPacket =
             (mVideo && mVideo->EndsInPartialPacket()) || (mAudio && mAudio->EndsInPartialPacket());
-        return mIndexReachesPastEnd || mReadFromStart || endsInPartialPacket ||
+        const bool isEndedByCheck = (mVideo && mVideo->IsEndedByCheck()) || (mAudio && mAudio->IsEndedByCheck());
+        return mIndexReachesPastEnd || mReadFromStart || endsInPartialPacket || isEndedByCheck ||
                (isPromised && inMeasured + slack < promised);
     }
 
@@ -257,11 +277,8 @@ private:
         std::optional<Ticks> audioEnd;
         if (mVideo)
             videoEnd = mVideo->GetEnd(*mMedia.video, mMedia.video->frameDuration);
-        if (mAudio) {
-            const Ticks frameDuration = tovikmediatypes::Rescale(mAudio->GetFirstFrame()->nb_samples, kTicksPerSecond,
-                                                                 mMedia.audio->sampleRate);
-            audioEnd = mAudio->GetEnd(*mMedia.audio, frameDuration);
-        }
+        if (mAudio)
+            audioEnd = mAudio->GetEnd(*mMedia.audio, GetSoundFrameDuration());
 
         if (videoEnd && audioEnd <= *videoEnd + kMaxAudioOverhang)
             return SnapToFrames(*videoEnd);

@@ -2,6 +2,8 @@
 
 #include "libs/core/Trace.h"
 #include "libs/medialink/LinkError.h"
+#include "libs/medialink/file/EndCheck.h"
+#include "libs/medialink/video/FrameClock.h"
 
 #include <algorithm>
 
@@ -17,6 +19,12 @@ namespace {
 constexpr int64_t kMaxPacketsBeforeFirstFrame = 2000;
 // More than pictures are ever stored ahead of their turn.
 constexpr size_t kLatestStampCount = 20;
+// What an end check may decode of a picture: the longest stretch between keyframes that encoders choose by default,
+// with room for the pictures shown before a keyframe. Where there is more, the packets' own end stands.
+constexpr size_t kMaxTailPackets = 300;
+constexpr int64_t kMaxTailBytes = 64 << 20;
+// Of sound: enough for a decoder that starts cold to find its feet before the last one.
+constexpr size_t kSoundTailPackets = 8;
 
 // The samples that an encoder added to fill the last packet.
 int64_t GetPaddingSamples(const AVPacket& inPacket)
@@ -27,7 +35,18 @@ int64_t GetPaddingSamples(const AVPacket& inPacket)
     return size >= 2 * sizeof(uint32_t) ? AV_RL32(counts + sizeof(uint32_t)) : 0;
 }
 
+// Such sound is good as far as it goes.
+bool IsPlainSamples(AVCodecID inCodec)
+{
+    return inCodec >= AV_CODEC_ID_FIRST_AUDIO && inCodec < AV_CODEC_ID_ADPCM_IMA_QT;
+}
+
 } // namespace
+
+void TrackSurvey::KeepTail()
+{
+    mKeepsTail = !IsPlainSamples(mStream.codecpar->codec_id);
+}
 
 void TrackSurvey::Observe(const AVPacket* inPacket)
 {
@@ -38,6 +57,8 @@ void TrackSurvey::Observe(const AVPacket* inPacket)
     if (inPacket) {
         ++mPacketCount;
         NoteEnd(*inPacket);
+        if (mKeepsTail)
+            KeepInTail(*inPacket);
     }
 }
 
@@ -99,7 +120,7 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
     if (mEndsInPartialPacket)
         return;
     if (!mLast || timestamp >= mLast->timestamp)
-        mLast = {timestamp, inPacket.duration, mDurationsIncludePadding ? GetPaddingSamples(inPacket) : 0};
+        mLast = Summarise(inPacket);
 
     if (mStream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
         return;
@@ -113,11 +134,91 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
 // stored sample by sample is good as far as it goes.
 bool TrackSurvey::IsWhole(const AVPacket& inPacket) const
 {
-    const AVCodecID codec = mStream.codecpar->codec_id;
-    const bool isPlainSamples = codec >= AV_CODEC_ID_FIRST_AUDIO && codec < AV_CODEC_ID_ADPCM_IMA_QT;
-    if (isPlainSamples)
+    if (IsPlainSamples(mStream.codecpar->codec_id))
         return true;
     return !(inPacket.flags & AV_PKT_FLAG_CORRUPT) && (inPacket.pos < 0 || inPacket.pos + inPacket.size <= mFileSize);
+}
+
+TrackSurvey::LastPacket TrackSurvey::Summarise(const AVPacket& inPacket) const
+{
+    const int64_t timestamp = inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
+    return {timestamp, inPacket.duration, mDurationsIncludePadding ? GetPaddingSamples(inPacket) : 0};
+}
+
+void TrackSurvey::KeepInTail(const AVPacket& inPacket)
+{
+    const bool isVideo = mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    if (!isVideo) {
+        mLastGroup.emplace_back(ffmpeg::Allocated(av_packet_clone(&inPacket)));
+        if (mLastGroup.size() > kSoundTailPackets)
+            mLastGroup.erase(mLastGroup.begin());
+        return;
+    }
+    if (inPacket.flags & AV_PKT_FLAG_KEY) {
+        mPreviousGroup = std::exchange(mLastGroup, {});
+        mLastGroupBytes = 0;
+        mHasTailKeyframe = true;
+    }
+    if (!mHasTailKeyframe)
+        return;
+    mLastGroup.emplace_back(ffmpeg::Allocated(av_packet_clone(&inPacket)));
+    mLastGroupBytes += inPacket.size;
+    if (mLastGroup.size() > kMaxTailPackets || mLastGroupBytes > kMaxTailBytes) {
+        // Until the next keyframe, there is nothing that could be checked.
+        mPreviousGroup.clear();
+        mLastGroup.clear();
+        mHasTailKeyframe = false;
+    }
+}
+
+int TrackSurvey::GetReorderDepth() const
+{
+    return std::max(mStream.codecpar->video_delay, mHasReorderedStamps ? 1 : 0);
+}
+
+bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack)
+{
+    if (mLastGroup.empty() || inTrack.timing == FrameTiming::kCounted)
+        return false;
+    const FrameClock clock(inTrack);
+    const bool needsPrevious = clock.NeedsRunUp();
+    if (needsPrevious && mPreviousGroup.empty())
+        return false;
+
+    std::vector<AVPacket*> packets;
+    for (const PacketGroup* group : {&mPreviousGroup, &mLastGroup}) {
+        if (group == &mLastGroup || needsPrevious)
+            std::ranges::transform(*group, std::back_inserter(packets), &ffmpeg::Packet::get);
+    }
+    try {
+        mCheckedEnd = needsPrevious ? FindPictureEndInTurn(inTrack, packets, mPreviousGroup.size())
+                                    : FindStampedPictureEnd(inTrack, packets, mLatestStamps, GetReorderDepth());
+    } catch (const LinkError& error) {
+        TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
+        return false;
+    }
+    const std::optional<tovikmediatypes::Ticks> estimate = EstimateEnd(inTrack, inTrack.frameDuration);
+    if (mCheckedEnd && estimate && *mCheckedEnd >= *estimate)
+        mCheckedEnd.reset();
+    return true;
+}
+
+bool TrackSurvey::CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration)
+{
+    if (mLastGroup.empty())
+        return false;
+    std::vector<AVPacket*> packets;
+    std::ranges::transform(mLastGroup, std::back_inserter(packets), &ffmpeg::Packet::get);
+    std::optional<size_t> last;
+    try {
+        last = FindLastCleanSound(inTrack, packets);
+    } catch (const LinkError& error) {
+        TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
+        return false;
+    }
+    if (last && *last + 1 < packets.size())
+        mCheckedEnd = EndOf(inTrack, Summarise(*packets[*last]), inFrameDuration);
+    return true;
 }
 
 void TrackSurvey::DistrustLastPacket()
@@ -125,7 +226,10 @@ void TrackSurvey::DistrustLastPacket()
     if (!mLastInFileOrder || mEndsInPartialPacket)
         return;
     mEndsInPartialPacket = true;
-    mLatestStamps.erase(std::ranges::find(mLatestStamps, *std::exchange(mLastInFileOrder, std::nullopt)));
+    // Where stamps jump back near the end, the last packet's may already have left the latest.
+    const auto last = std::ranges::find(mLatestStamps, *std::exchange(mLastInFileOrder, std::nullopt));
+    if (last != mLatestStamps.end())
+        mLatestStamps.erase(last);
     if (mLatestStamps.empty())
         mLast.reset();
     else if (mLast && mLast->timestamp > mLatestStamps.back())
@@ -138,6 +242,10 @@ void TrackSurvey::ForgetEnd()
     mLast.reset();
     mEndsInPartialPacket = false;
     mLatestStamps.clear();
+    mHasTailKeyframe = false;
+    mPreviousGroup.clear();
+    mLastGroup.clear();
+    mLastGroupBytes = 0;
 }
 
 FrameTiming TrackSurvey::GetTiming() const
@@ -164,6 +272,13 @@ void TrackSurvey::Describe(Track& outTrack) const
 std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
                                                           tovikmediatypes::Ticks inFrameDuration) const
 {
+    const std::optional<tovikmediatypes::Ticks> estimate = EstimateEnd(inTrack, inFrameDuration);
+    return estimate && mCheckedEnd ? std::min(*estimate, *mCheckedEnd) : estimate;
+}
+
+std::optional<tovikmediatypes::Ticks> TrackSurvey::EstimateEnd(const Track& inTrack,
+                                                               tovikmediatypes::Ticks inFrameDuration) const
+{
     if (!mHasStamps)
         return inTrack.firstTime + tovikmediatypes::Rescale(mPacketCount, inFrameDuration, 1);
     if (!mLast)
@@ -172,19 +287,25 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
         if (const std::optional<tovikmediatypes::Ticks> missing = FindFirstMissingPicture(inTrack, inFrameDuration))
             return missing;
     }
+    return EndOf(inTrack, *mLast, inFrameDuration);
+}
+
+tovikmediatypes::Ticks TrackSurvey::EndOf(const Track& inTrack, const LastPacket& inPacket,
+                                          tovikmediatypes::Ticks inFrameDuration) const
+{
     // FFmpeg reads some MP4 files with reordered pictures at a coarse time scale, such as the 600 steps a second
     // that phones use, with a duration of one step for every picture, which would cut the last one short.
     const bool isVideo = mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     const tovikmediatypes::Ticks lastDuration =
-        inTrack.TimeOf(inTrack.firstTimestamp + mLast->duration) - inTrack.firstTime;
-    if (mLast->duration <= 0 || (isVideo && lastDuration < inFrameDuration / 2))
-        return inTrack.TimeOf(mLast->timestamp) + inFrameDuration;
+        inTrack.TimeOf(inTrack.firstTimestamp + inPacket.duration) - inTrack.firstTime;
+    if (inPacket.duration <= 0 || (isVideo && lastDuration < inFrameDuration / 2))
+        return inTrack.TimeOf(inPacket.timestamp) + inFrameDuration;
 
     const int sampleRate = mFirstFrame->sample_rate;
     const tovikmediatypes::Ticks padding =
-        sampleRate > 0 ? tovikmediatypes::Rescale(mLast->paddingSamples, tovikmediatypes::kTicksPerSecond, sampleRate)
+        sampleRate > 0 ? tovikmediatypes::Rescale(inPacket.paddingSamples, tovikmediatypes::kTicksPerSecond, sampleRate)
                        : 0;
-    return inTrack.TimeOf(av_sat_add64(mLast->timestamp, mLast->duration)) - padding;
+    return inTrack.TimeOf(av_sat_add64(inPacket.timestamp, inPacket.duration)) - padding;
 }
 
 // Where a cut ends the file, pictures that were stored ahead of their turn may be there while those shown before them
@@ -192,7 +313,7 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
 std::optional<tovikmediatypes::Ticks> TrackSurvey::FindFirstMissingPicture(const Track& inTrack,
                                                                            tovikmediatypes::Ticks inFrameDuration) const
 {
-    const int reorderDepth = std::max(mStream.codecpar->video_delay, mHasReorderedStamps ? 1 : 0);
+    const int reorderDepth = GetReorderDepth();
     if (reorderDepth <= 0 || inFrameDuration <= 0)
         return std::nullopt;
     const size_t window = std::min(mLatestStamps.size(), static_cast<size_t>(reorderDepth) + 2);

@@ -38,6 +38,16 @@ public:
     void DistrustLastPacket();
     // Says that the file ends before its header or its index promise, though no packet showed it.
     void NoteCutShort() { mIsCutShort = true; }
+
+    // Keeps the packets that the checks below decode, from here on: a picture's from the keyframe before the last, and
+    // the last few of sound.
+    void KeepTail();
+    // End the track where the last of those packets that decode cleanly, and in their turn, end. False where there
+    // were too many to keep, or no keyframe among them.
+    bool CheckPictureEnd(const VideoTrack& inTrack);
+    bool CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration);
+    // Whether a check ended the track earlier than its packets do.
+    bool IsEndedByCheck() const { return mCheckedEnd.has_value(); }
     // The time at which the last whole packet seen ends; inFrameDuration stands in for a duration that is not given.
     // Where the file was cut short, pictures that are stored out of order end at the first one that is missing.
     std::optional<tovikmediatypes::Ticks> GetEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration) const;
@@ -48,10 +58,19 @@ private:
         int64_t duration;
         int64_t paddingSamples;
     };
+    // The packets from one keyframe to the next.
+    using PacketGroup = std::vector<ffmpeg::Packet>;
 
     void DecodeFirstFrame(const AVPacket* inPacket);
     bool ProvesOpeningKeyframeIsFirst(const AVPacket& inPacket) const;
     void NoteEnd(const AVPacket& inPacket);
+    void KeepInTail(const AVPacket& inPacket);
+    LastPacket Summarise(const AVPacket& inPacket) const;
+    std::optional<tovikmediatypes::Ticks> EstimateEnd(const Track& inTrack,
+                                                      tovikmediatypes::Ticks inFrameDuration) const;
+    tovikmediatypes::Ticks EndOf(const Track& inTrack, const LastPacket& inPacket,
+                                 tovikmediatypes::Ticks inFrameDuration) const;
+    int GetReorderDepth() const;
     bool IsWhole(const AVPacket& inPacket) const;
     std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
                                                                   tovikmediatypes::Ticks inFrameDuration) const;
@@ -76,6 +95,13 @@ private:
     std::optional<int64_t> mLastInFileOrder;
     // The latest timestamps of whole packets, in rising order.
     std::vector<int64_t> mLatestStamps;
+
+    bool mKeepsTail = false;
+    bool mHasTailKeyframe = false;
+    PacketGroup mPreviousGroup;
+    PacketGroup mLastGroup; // for sound, the last packets
+    int64_t mLastGroupBytes = 0;
+    std::optional<tovikmediatypes::Ticks> mCheckedEnd;
 };
 
 } // namespace vantrel

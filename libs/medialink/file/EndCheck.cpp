@@ -1,0 +1,165 @@
+#include "libs/medialink/file/EndCheck.h"
+
+#include "libs/medialink/ffmpeg/Decoder.h"
+#include "libs/medialink/video/FrameClock.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace vantrel {
+namespace {
+
+using tovikmediatypes::Ticks;
+
+int64_t StampOf(const AVPacket& inPacket)
+{
+    return inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
+}
+
+bool IsClean(const AVFrame& inFrame)
+{
+    return !(inFrame.flags & AV_FRAME_FLAG_CORRUPT) && inFrame.decode_error_flags == 0;
+}
+
+// Each packet is sent after the frames of the one before have been taken, and a failure is laid to the packet last
+// sent. inTakeFrame is given the number of that packet, or the count of packets for the frames that the end brings
+// out, and once more after its frames with a null frame.
+template <typename TakeFrame>
+void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<AVPacket* const> inPackets,
+               const TakeFrame& inTakeFrame, const std::function<void(const AVPacket&)>& inBeforeSend = {})
+{
+    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, inThreading);
+    for (size_t next = 0; next <= inPackets.size(); ++next) {
+        const AVPacket* packet = next < inPackets.size() ? inPackets[next] : nullptr;
+        if (packet && inBeforeSend)
+            inBeforeSend(*packet);
+        decoder.Send(packet);
+        bool hasFailed = decoder.TakeFailure();
+        while (ffmpeg::Frame frame = decoder.Receive()) {
+            hasFailed |= decoder.TakeFailure();
+            inTakeFrame(next, frame.get(), hasFailed);
+        }
+        inTakeFrame(next, nullptr, hasFailed || decoder.TakeFailure());
+    }
+}
+
+} // namespace
+
+// A picture that is shown before the keyframe, and stored after it, leans on pictures that were not decoded here. It
+// can only have been cut off where its packet is the last.
+std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
+                                           std::span<const int64_t> inLatestStamps, int inReorderDepth)
+{
+    if (inPackets.empty() || inTrack.frameDuration <= 0)
+        return std::nullopt;
+    const int64_t keyframe = StampOf(*inPackets.front());
+    const int64_t last = StampOf(*inPackets.back());
+
+    std::vector<Ticks> clean;
+    std::vector<int64_t> failed;
+    std::vector<int64_t> stamps(inLatestStamps.begin(), inLatestStamps.end());
+    for (const AVPacket* packet : inPackets) {
+        if (StampOf(*packet) != AV_NOPTS_VALUE && !(packet->flags & AV_PKT_FLAG_DISCARD))
+            stamps.push_back(StampOf(*packet));
+    }
+    std::ranges::sort(stamps);
+    stamps.erase(std::ranges::unique(stamps).begin(), stamps.end());
+
+    DecodeAll(inTrack, Decoder::Threading::kWithinFrames, inPackets,
+              [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
+                  if (!inFrame) {
+                      if (inHasFailed && inPacket < inPackets.size())
+                          failed.push_back(StampOf(*inPackets[inPacket]));
+                      return;
+                  }
+                  const int64_t shown = inFrame->pts != AV_NOPTS_VALUE ? inFrame->pts : inFrame->best_effort_timestamp;
+                  if (shown != AV_NOPTS_VALUE && IsClean(*inFrame))
+                      clean.push_back(inTrack.TimeOf(shown));
+              });
+    std::ranges::sort(clean);
+
+    const Ticks frame = inTrack.frameDuration;
+    const auto isShown = [&](int64_t inStamp) {
+        const Ticks time = inTrack.TimeOf(inStamp);
+        const auto nearest = std::ranges::lower_bound(clean, time - frame / 2 + 1);
+        return nearest != clean.end() && *nearest < time + frame / 2 &&
+               std::ranges::find(failed, inStamp) == failed.end();
+    };
+    const auto isGood = [&](int64_t inStamp) {
+        if (inStamp >= keyframe)
+            return isShown(inStamp);
+        const bool isInPackets =
+            std::ranges::any_of(inPackets, [&](const AVPacket* inPacket) { return StampOf(*inPacket) == inStamp; });
+        return !isInPackets || inStamp != last || isShown(inStamp);
+    };
+
+    // Only pictures that were stored ahead of their turn can leave a gap, and only so near the end.
+    const size_t gapsFrom = stamps.size() - std::min(stamps.size(), static_cast<size_t>(inReorderDepth) + 1);
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        const bool isMissingBefore = inReorderDepth > 0 && i > 0 && i >= gapsFrom &&
+                                     inTrack.TimeOf(stamps[i]) - inTrack.TimeOf(stamps[i - 1]) > frame * 7 / 4;
+        if (isMissingBefore || !isGood(stamps[i]))
+            return i > 0 ? inTrack.TimeOf(stamps[i - 1]) + frame : inTrack.TimeOf(stamps[i]);
+    }
+    return std::nullopt;
+}
+
+// The decoder holds pictures back until it has seen those that are shown before them. Those that only the end of the
+// packets brings out may have been waiting for pictures that were cut off, and would each be shown in the place of the
+// first that is missing: without stamps that say so, there is no telling.
+std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
+                                          size_t inLastKeyframe)
+{
+    if (inPackets.empty() || inLastKeyframe == 0 || inTrack.frameDuration <= 0)
+        return std::nullopt;
+    for (AVPacket* packet : inPackets)
+        packet->pts = packet->dts;
+
+    struct Shown {
+        int64_t place;
+        bool isGood;
+    };
+    std::vector<Shown> shown;
+    FrameClock clock(inTrack);
+    clock.Restart(inPackets.front()->dts);
+    bool hasFailed = false;
+    DecodeAll(
+        inTrack, Decoder::Threading::kWithinFrames, inPackets,
+        [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
+            // A picture that failed without coming out leaves its place to the next one.
+            hasFailed |= inHasFailed && inPacket >= inLastKeyframe;
+            if (!inFrame)
+                return;
+            const bool isHeldBack = inPacket == inPackets.size() && inTrack.ReordersFrames();
+            if (const std::optional<int64_t> place = clock.TimestampOf(*inFrame))
+                shown.push_back({*place, !hasFailed && !isHeldBack && IsClean(*inFrame)});
+        },
+        [&clock](const AVPacket& inPacket) { clock.NotePacket(inPacket); });
+
+    const auto firstBad = std::ranges::find(shown, false, &Shown::isGood);
+    if (firstBad != shown.begin())
+        return inTrack.TimeOf(std::prev(firstBad)->place) + inTrack.frameDuration;
+    return firstBad != shown.end() ? std::optional(inTrack.TimeOf(firstBad->place)) : std::nullopt;
+}
+
+// A frame cut off may fail, or give nothing. A decoder that holds frames back gives the last at the end.
+std::optional<size_t> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets)
+{
+    std::vector<bool> hasSound(inPackets.size());
+    std::vector<bool> hasFailed(inPackets.size());
+    DecodeAll(inTrack, Decoder::Threading::kNone, inPackets,
+              [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
+                  const size_t packet = std::min(inPacket, inPackets.size() - 1);
+                  if (inFrame && inFrame->nb_samples > 0 && IsClean(*inFrame))
+                      hasSound[packet] = true;
+                  if (!inFrame && inHasFailed)
+                      hasFailed[packet] = true;
+              });
+    for (size_t packet = inPackets.size(); packet-- > 0;) {
+        if (hasSound[packet] && !hasFailed[packet])
+            return packet;
+    }
+    return std::nullopt;
+}
+
+} // namespace vantrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "libs/medialink/file/MediaFile.h"
+
+#include <span>
+
+namespace vantrel {
+
+// Where a container cannot prove that the last packets of a stream are whole, its decoder judges them: a picture or a
+// frame of sound that was cut off fails, or comes out concealed, and pictures that were stored ahead of their turn show
+// where those before them are missing. The packets run in the file's order up to its end.
+
+// Where the pictures that can each be shown in their own slot, with every slot before them, end. The packets run from
+// a keyframe; inLatestStamps are the latest timestamps of whole packets, before it and after, in rising order. Nothing
+// where every picture is there.
+std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& inTrack,
+                                                            std::span<AVPacket* const> inPackets,
+                                                            std::span<const int64_t> inLatestStamps,
+                                                            int inReorderDepth);
+
+// The same for pictures that take their packets' timestamps in turn. The packets run from the keyframe before the last,
+// which the pictures need to find their places, and inLastKeyframe is where the last one is among them.
+std::optional<tovikmediatypes::Ticks> FindPictureEndInTurn(const VideoTrack& inTrack,
+                                                           std::span<AVPacket* const> inPackets, size_t inLastKeyframe);
+
+// The last of the packets that decodes cleanly.
+std::optional<size_t> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets);
+
+} // namespace vantrel
