@@ -45,15 +45,18 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 
 } // namespace
 
-// A picture that is shown before the keyframe, and stored after it, leans on pictures that were not decoded here. It
-// can only have been cut off where its packet is the last.
+// A picture that is shown before the first keyframe, and stored after it, leans on pictures that were not decoded
+// here; it can only have been cut off where its packet is the last. So can those that a decoder shows only once it has
+// found its feet, as after a keyframe that only starts a refresh.
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
-                                           std::span<const int64_t> inLatestStamps, int inReorderDepth)
+                                           size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
+                                           int inReorderDepth)
 {
-    if (inPackets.empty() || inTrack.frameDuration <= 0)
+    if (inPackets.size() <= inJudgedFrom || inTrack.frameDuration <= 0)
         return std::nullopt;
     const int64_t keyframe = StampOf(*inPackets.front());
     const int64_t last = StampOf(*inPackets.back());
+    const std::span<AVPacket* const> judged = inPackets.subspan(inJudgedFrom);
 
     std::vector<Ticks> clean;
     std::vector<int64_t> failed;
@@ -86,11 +89,9 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
                std::ranges::find(failed, inStamp) == failed.end();
     };
     const auto isGood = [&](int64_t inStamp) {
-        if (inStamp >= keyframe)
-            return isShown(inStamp);
-        const bool isInPackets =
-            std::ranges::any_of(inPackets, [&](const AVPacket* inPacket) { return StampOf(*inPacket) == inStamp; });
-        return !isInPackets || inStamp != last || isShown(inStamp);
+        const bool isJudged =
+            std::ranges::any_of(judged, [&](const AVPacket* inPacket) { return StampOf(*inPacket) == inStamp; });
+        return !isJudged || isShown(inStamp) || (inStamp < keyframe && inStamp != last);
     };
 
     // Only pictures that were stored ahead of their turn can leave a gap, and only so near the end.

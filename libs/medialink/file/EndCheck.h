@@ -11,10 +11,10 @@ namespace vantrel {
 // where those before them are missing. The packets run in the file's order up to its end.
 
 // Where the pictures that can each be shown in their own slot, with every slot before them, end. The packets run from
-// a keyframe; inLatestStamps are the latest timestamps of whole packets, before it and after, in rising order. Nothing
-// where every picture is there.
+// a keyframe, and those from inJudgedFrom on are judged; inLatestStamps are the latest timestamps of whole packets, in
+// rising order. Nothing where every picture is there.
 std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& inTrack,
-                                                            std::span<AVPacket* const> inPackets,
+                                                            std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
                                                             std::span<const int64_t> inLatestStamps,
                                                             int inReorderDepth);
 

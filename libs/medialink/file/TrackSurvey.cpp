@@ -176,23 +176,29 @@ int TrackSurvey::GetReorderDepth() const
     return std::max(mStream.codecpar->video_delay, mHasReorderedStamps ? 1 : 0);
 }
 
+// Most files are checked from the last keyframe. Where that finds fault, the check starts again from the keyframe
+// before, so that pictures which lean on those before the last keyframe decode as they do in the whole file.
 bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack)
 {
     if (mLastGroup.empty() || inTrack.timing == FrameTiming::kCounted)
         return false;
-    const FrameClock clock(inTrack);
-    const bool needsPrevious = clock.NeedsRunUp();
+    const bool needsPrevious = FrameClock(inTrack).NeedsRunUp();
     if (needsPrevious && mPreviousGroup.empty())
         return false;
 
     std::vector<AVPacket*> packets;
-    for (const PacketGroup* group : {&mPreviousGroup, &mLastGroup}) {
-        if (group == &mLastGroup || needsPrevious)
-            std::ranges::transform(*group, std::back_inserter(packets), &ffmpeg::Packet::get);
-    }
+    for (const PacketGroup* group : {&mPreviousGroup, &mLastGroup})
+        std::ranges::transform(*group, std::back_inserter(packets), &ffmpeg::Packet::get);
+    const std::span<AVPacket* const> lastGroup = std::span(packets).last(mLastGroup.size());
     try {
-        mCheckedEnd = needsPrevious ? FindPictureEndInTurn(inTrack, packets, mPreviousGroup.size())
-                                    : FindStampedPictureEnd(inTrack, packets, mLatestStamps, GetReorderDepth());
+        if (needsPrevious) {
+            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, mPreviousGroup.size());
+        } else {
+            mCheckedEnd = FindStampedPictureEnd(inTrack, lastGroup, 0, mLatestStamps, GetReorderDepth());
+            if (mCheckedEnd && !mPreviousGroup.empty())
+                mCheckedEnd =
+                    FindStampedPictureEnd(inTrack, packets, mPreviousGroup.size(), mLatestStamps, GetReorderDepth());
+        }
     } catch (const LinkError& error) {
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         return false;
