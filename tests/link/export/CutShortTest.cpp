@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <numeric>
-#include <ranges>
 #include <sstream>
 
 namespace nuvexatest {
@@ -24,41 +25,72 @@ using tovikcore::Concat;
 constexpr int kFrameRate = 25;
 // Longer than the stretch at the end that opening reads, so that it has to find the end of the data.
 constexpr int kSeconds = 6;
+constexpr int kFrameCount = kSeconds * kFrameRate;
 constexpr int kSampleRate = 48000;
+constexpr int kSamplesPerFrame = kSampleRate / kFrameRate;
+constexpr int kMillisecond = kSampleRate / 1000;
+// The source's sine has an amplitude of 1/8, and is below this only near its crossings, for a few samples.
+constexpr float kSilence = 0.02f;
+
+// How a file is laid out, beyond what its packets say.
+enum class Layout {
+    kPackets,   // each packet where ffprobe says, whole
+    kMatroska,  // clusters, and perhaps an index and tags after them
+    kAVI,       // chunks, and an index at the end
+    kTransport, // 188-byte packets, a picture starting in each that begins a video PES packet
+    kProgram,   // 2,048-byte packs, pictures beginning at their start codes
+    kOgg,       // pages
+    kWave,      // samples of two bytes
+};
 
 struct Kind {
+    const char* name;
     const char* extension;
-    const char* encoding;
+    std::string encoding;
+    Layout layout;
+    // The samples in a frame of sound, the most that a cut through one may lose.
+    int soundFrame;
     bool hasVideo = true;
-    // MPEG streams cannot tell a picture that was cut off from a whole one, so the last is not trusted. ffmpeg may
-    // still make something of it.
-    int picturesThatMayBeDropped = 1;
+    // Written to a pipe, as a live recording is: with no duration and no index.
+    bool isPiped = false;
 };
 
-constexpr Kind kKinds[] = {
-    {"mp4", "-c:v libx264 -g 12 -c:a aac -movflags +faststart"},
-    {"mov", "-c:v libx264 -g 12 -c:a aac -movflags +faststart"},
-    {"mkv", "-c:v libx264 -g 12 -c:a aac"},
-    {"webm", "-c:v libvpx -deadline realtime -g 12 -c:a libopus"},
-    {"ts", "-c:v libx264 -g 12 -c:a aac", true, 2},
-    {"mpg", "-c:v mpeg2video -g 12 -bf 2 -c:a mp2", true, 2},
-    {"avi", "-c:v mpeg4 -g 12 -bf 2 -c:a libmp3lame"},
-    {"m4a", "-vn -c:a aac -movflags +faststart", false},
+// One thread, and a set distance between key frames and B-frames, give the same file on any machine.
+const std::string kH264 = "-c:v libx264 -preset veryfast -g 12 -bf 2 -threads 1 ";
+const std::string kMPEG2 = "-c:v mpeg2video -g 12 -bf 2 -threads 1 ";
+
+const Kind kKinds[] = {
+    {"mp4", "mp4", kH264 + "-c:a aac -movflags +faststart", Layout::kPackets, 1024},
+    {"mov", "mov", kH264 + "-c:a aac -movflags +faststart", Layout::kPackets, 1024},
+    {"m4a", "m4a", "-c:a aac -movflags +faststart", Layout::kPackets, 1024, false},
+    {"mkv", "mkv", kH264 + "-c:a aac", Layout::kMatroska, 1024},
+    {"webm", "webm", "-c:v libvpx -deadline good -cpu-used 4 -threads 1 -g 12 -c:a libopus", Layout::kMatroska, 960},
+    {"mkv_piped", "mkv", kH264 + "-c:a aac", Layout::kMatroska, 1024, true, true},
+    {"avi_mpeg4", "avi", "-c:v mpeg4 -g 12 -bf 2 -threads 1 -c:a libmp3lame", Layout::kAVI, 1152},
+    {"avi_h264", "avi", kH264 + "-c:a ac3", Layout::kAVI, 1536},
+    {"ts", "ts", kH264 + "-c:a aac", Layout::kTransport, 1024},
+    {"mpg", "mpg", kMPEG2 + "-c:a mp2", Layout::kProgram, 1152},
+    {"vob", "vob", kMPEG2 + "-c:a ac3", Layout::kProgram, 1536},
+    {"ogv", "ogv", "-c:v libtheora -g 12 -threads 1 -c:a libvorbis", Layout::kOgg, 1024},
+    {"flv", "flv", kH264 + "-c:a aac", Layout::kPackets, 1024},
+    {"aac", "aac", "-c:a aac", Layout::kPackets, 1024, false},
+    {"flac", "flac", "-c:a flac", Layout::kPackets, 4608, false},
+    {"mp3", "mp3", "-c:a libmp3lame", Layout::kPackets, 1152, false},
+    {"wav", "wav", "-c:a pcm_s16le", Layout::kWave, 0, false},
 };
 
-constexpr int kCutPercentages[] = {10, 50, 90};
+void PrintTo(const Kind& inKind, std::ostream* outStream)
+{
+    *outStream << inKind.name;
+}
 
 Path MakeWhole(const Kind& inKind)
 {
-    return MakeMedia(Concat("cut-whole.", inKind.extension),
-                     Concat("-f lavfi -i ", Quote(NumberedPictures(kSeconds * kFrameRate, "25")),
-                            " -f lavfi -i sine=f=440:r=", kSampleRate, ":d=", kSeconds, " ", inKind.encoding));
-}
-
-Path Cut(const Path& inWhole, const Path& inTo, size_t inBytes)
-{
-    WriteFile(inTo, ReadFile(inWhole).substr(0, inBytes));
-    return inTo;
+    const std::string pictures =
+        inKind.hasVideo ? Concat("-f lavfi -i ", Quote(NumberedPictures(kFrameCount, "25")), " ") : "";
+    return MakeMedia(Concat("whole-", inKind.name, ".", inKind.extension),
+                     Concat(pictures, "-f lavfi -i sine=f=440:r=", kSampleRate, ":d=", kSeconds, " ", inKind.encoding,
+                            inKind.isPiped ? " -f matroska - >" : ""));
 }
 
 double ToSeconds(const Time64& inTime)
@@ -71,38 +103,279 @@ Time64 FrameTime(int inFrame, int inHalves = 0)
     return {2 * inFrame + inHalves, 2 * kFrameRate};
 }
 
-// What ffmpeg decodes: every picture, and those shown before the first one that is missing or spoilt.
-struct Decoded {
-    int count;
-    int run;
-};
-
-Decoded DecodeCut(const Path& inFile)
+std::vector<std::string> Split(const std::string& inText, char inSeparator)
 {
-    const int count = std::stoi(RunFFprobe("-v error -count_frames -select_streams v:0 -show_entries "
-                                           "stream=nb_read_frames -of csv=p=0 " +
-                                           Quote(inFile)));
-    const std::vector<int> numbers = ReadPictureNumbers(inFile);
-    int run = 0;
-    while (run < std::ssize(numbers) && numbers[run] == run)
-        ++run;
-    return {count, run};
+    std::vector<std::string> parts;
+    std::istringstream stream(inText);
+    for (std::string part; std::getline(stream, part, inSeparator);)
+        parts.push_back(part);
+    return parts;
 }
 
-// In seconds, where the last sound that ffmpeg decodes ends.
-double FindEndOfSound(const Path& inFile)
+// A packet as the demuxer reads it, in the order of the file.
+struct Packet {
+    bool isVideo;
+    int64_t position;
+    int64_t size;
+};
+
+std::vector<Packet> ProbePackets(const Path& inFile)
 {
-    const std::string lines =
-        RunFFprobe("-v error -select_streams a:0 -show_entries frame=pts_time,nb_samples -of csv=p=0 " + Quote(inFile));
-    double end = 0;
-    std::istringstream stream(lines);
-    for (std::string line; std::getline(stream, line);) {
-        double start = 0;
-        int samples = 0;
-        if (std::sscanf(line.c_str(), "%lf,%d", &start, &samples) == 2)
-            end = std::max(end, start + static_cast<double>(samples) / kSampleRate);
+    std::vector<Packet> packets;
+    for (const std::string& line :
+         Split(RunFFprobe("-show_entries packet=codec_type,pos,size -of compact=p=0 " + Quote(inFile)), '\n')) {
+        std::map<std::string, std::string> fields;
+        for (const std::string& field : Split(line, '|')) {
+            if (const size_t equals = field.find('='); equals != std::string::npos)
+                fields[field.substr(0, equals)] = field.substr(equals + 1);
+        }
+        const std::string& type = fields["codec_type"];
+        if ((type == "video" || type == "audio") && fields["pos"] != "N/A" && !fields["pos"].empty())
+            packets.push_back({type == "video", std::stoll(fields["pos"]), std::stoll(fields["size"])});
     }
-    return end;
+    std::ranges::stable_sort(packets, {}, &Packet::position);
+    return packets;
+}
+
+// Every place where the bytes occur.
+std::vector<int64_t> FindAll(const std::string& inBytes, std::string_view inWhat)
+{
+    std::vector<int64_t> found;
+    for (size_t at = inBytes.find(inWhat); at != std::string::npos; at = inBytes.find(inWhat, at + 1))
+        found.push_back(static_cast<int64_t>(at));
+    return found;
+}
+
+using namespace std::string_view_literals;
+
+// Where the pictures and the sound of a transport stream start: the 188-byte packets that begin a PES packet of
+// theirs.
+std::vector<Packet> FindTransportPackets(const std::string& inBytes)
+{
+    constexpr int64_t kSize = 188;
+    std::map<int, bool> isVideoOf;
+    std::vector<Packet> packets;
+    for (int64_t at = 0; at + kSize <= std::ssize(inBytes); at += kSize) {
+        const auto* packet = reinterpret_cast<const uint8_t*>(inBytes.data() + at);
+        const bool startsUnit = packet[1] & 0x40;
+        const int pid = (packet[1] & 0x1f) << 8 | packet[2];
+        const int adaptation = packet[3] >> 4 & 3;
+        const int payload = adaptation == 3 ? 5 + packet[4] : adaptation == 1 ? 4 : kSize;
+        if (!startsUnit || payload + 4 > kSize || std::string_view(inBytes.data() + at + payload, 3) != "\0\0\1"sv)
+            continue;
+        const uint8_t stream = packet[payload + 3];
+        if ((stream & 0xf0) == 0xe0 || (stream & 0xe0) == 0xc0)
+            isVideoOf.emplace(pid, (stream & 0xf0) == 0xe0);
+        if (const auto kind = isVideoOf.find(pid); kind != isVideoOf.end())
+            packets.push_back({kind->second, at, 0});
+    }
+    return packets;
+}
+
+// Where the pictures and the sound of a program stream start: picture start codes, and the audio PES packets.
+std::vector<Packet> FindProgramPackets(const std::string& inBytes)
+{
+    std::vector<Packet> packets;
+    for (const int64_t at : FindAll(inBytes, "\0\0\1\0"sv))
+        packets.push_back({true, at, 0});
+    for (const std::string_view audio : {"\0\0\1\xc0"sv, "\0\0\1\xbd"sv}) {
+        for (const int64_t at : FindAll(inBytes, audio))
+            packets.push_back({false, at, 0});
+    }
+    std::ranges::sort(packets, {}, &Packet::position);
+    return packets;
+}
+
+struct Cut {
+    int64_t size;
+    std::string what;
+};
+
+// The places to cut, from the file's own structure: the ends of the last pictures and of the sound, the units of
+// its container near the end, and a few in the middle. Each leaves at least a group of pictures, or a second of
+// sound.
+std::vector<Cut> ChooseCuts(const Kind& inKind, const Path& inFile, const std::string& inBytes)
+{
+    const int64_t fileSize = std::ssize(inBytes);
+    std::map<int64_t, std::string> cuts;
+    int64_t earliest = fileSize;
+    const auto add = [&](int64_t inAt, const std::string& inWhat) {
+        if (inAt > earliest && inAt < fileSize)
+            cuts.emplace(inAt, inWhat);
+    };
+
+    std::vector<Packet> packets;
+    if (inKind.layout == Layout::kTransport)
+        packets = FindTransportPackets(inBytes);
+    else if (inKind.layout == Layout::kProgram)
+        packets = FindProgramPackets(inBytes);
+    else if (inKind.layout == Layout::kOgg) {
+        for (const int64_t page : FindAll(inBytes, "OggS"))
+            packets.push_back({inKind.hasVideo, page, 0});
+    } else {
+        packets = ProbePackets(inFile);
+    }
+    // Those whose size is not known end where the next one starts.
+    for (size_t index = 0; index < packets.size(); ++index) {
+        if (packets[index].size == 0)
+            packets[index].size =
+                (index + 1 < packets.size() ? packets[index + 1].position : fileSize) - packets[index].position;
+    }
+    std::vector<Packet> guide, sound;
+    for (const Packet& packet : packets)
+        (packet.isVideo == inKind.hasVideo ? guide : sound).push_back(packet);
+    const int64_t count = std::ssize(guide);
+    if (count < 30)
+        return {};
+    earliest = guide[count / 5].position;
+
+    const char* unit = inKind.layout == Layout::kOgg ? "page" : inKind.hasVideo ? "picture" : "frame of sound";
+    // The last packets hold the last 0.2 s and more: a picture lasts 40 ms, a frame of sound 20 ms or more.
+    for (int64_t back = 1; back <= (inKind.hasVideo ? 8 : 12); ++back) {
+        const Packet& packet = guide[count - back];
+        const std::string name = Concat(unit, " ", count - back, " of ", count);
+        add(packet.position, "start of " + name);
+        add(packet.position + packet.size / 2, "middle of " + name);
+        add(packet.position + packet.size, "end of " + name);
+    }
+    for (const int64_t index : {count / 3, count / 2, 2 * count / 3}) {
+        add(guide[index].position, Concat("start of ", unit, " ", index, " of ", count));
+        add(guide[index].position + guide[index].size / 3, Concat("a third into ", unit, " ", index, " of ", count));
+    }
+    for (int64_t back = 1; back <= std::min<int64_t>(2, std::ssize(sound)); ++back) {
+        const Packet& packet = sound[sound.size() - back];
+        const std::string name = Concat("sound packet ", sound.size() - back, " of ", sound.size());
+        add(packet.position, "start of " + name);
+        add(packet.position + packet.size / 2, "middle of " + name);
+    }
+
+    switch (inKind.layout) {
+    case Layout::kPackets:
+        break;
+    case Layout::kMatroska: {
+        const std::vector<int64_t> clusters = FindAll(inBytes, "\x1f\x43\xb6\x75"sv);
+        for (size_t back = 1; back <= std::min<size_t>(3, clusters.size()); ++back)
+            add(clusters[clusters.size() - back], Concat("start of cluster ", clusters.size() - back));
+        // After the last cluster: the index, and the tags that give the duration of each track.
+        for (const std::string_view id : {"\x1c\x53\xbb\x6b"sv, "\x12\x54\xc3\x67"sv}) {
+            if (const size_t at = inBytes.rfind(id);
+                at != std::string::npos && !clusters.empty() && static_cast<int64_t>(at) > clusters.back())
+                add(static_cast<int64_t>(at), id[0] == '\x1c' ? "start of the index" : "start of the tags");
+        }
+        break;
+    }
+    case Layout::kAVI:
+        if (const size_t index = inBytes.rfind("idx1"); index != std::string::npos) {
+            add(static_cast<int64_t>(index), "start of the index");
+            add(static_cast<int64_t>(index + fileSize) / 2, "middle of the index");
+        }
+        break;
+    case Layout::kTransport:
+        for (int64_t back = 1; back <= 6; ++back)
+            add(fileSize - 188 * back, Concat("TS packet boundary ", fileSize / 188 - back));
+        for (const Packet* packet : {&guide.back(), &sound.back()}) {
+            for (int64_t inside = 1; inside <= 2; ++inside)
+                add(packet->position + 188 * inside, Concat("TS packet boundary ", packet->position / 188 + inside));
+        }
+        add(guide.back().position + 188 + 94, "middle of a TS packet of the last picture");
+        break;
+    case Layout::kProgram: {
+        const std::vector<int64_t> packs = FindAll(inBytes, "\0\0\1\xba"sv);
+        for (size_t back = 1; back <= std::min<size_t>(6, packs.size()); ++back)
+            add(packs[packs.size() - back], Concat("pack boundary ", packs.size() - back));
+        if (inBytes.ends_with("\0\0\1\xb9"sv))
+            add(fileSize - 4, "start of the end code");
+        break;
+    }
+    case Layout::kOgg:
+        // A page holds many packets.
+        for (int64_t back = 1; back <= 4; ++back) {
+            const Packet& page = guide[count - back];
+            add(page.position + page.size / 4, Concat("a quarter into page ", count - back));
+            add(page.position + 3 * page.size / 4, Concat("three quarters into page ", count - back));
+        }
+        add(guide.back().position + 27, "within the header of the last page");
+        break;
+    case Layout::kWave:
+        add(guide.back().position + guide.back().size / 2 + 1, "half a sample into the last packet");
+        break;
+    }
+
+    std::vector<Cut> chosen;
+    for (const auto& [size, what] : cuts)
+        chosen.push_back({size, what});
+    return chosen;
+}
+
+// The number of pictures at the start that ffmpeg decodes and that show their own number.
+int CountUnbrokenRun(const std::vector<int>& inNumbers)
+{
+    int run = 0;
+    while (run < std::ssize(inNumbers) && inNumbers[run] == run)
+        ++run;
+    return run;
+}
+
+// The first channel of the sound that ffmpeg decodes.
+std::vector<float> DecodeFirstChannel(const Path& inFile)
+{
+    const std::string bytes = RunFFmpeg("-i " + Quote(inFile) + " -vn -af " + Quote("pan=mono|c0=c0") + " -f f32le -");
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// In seconds, of the first frame of the stream that ffmpeg decodes.
+double ProbeFirstTime(const Path& inFile, const char* inStream)
+{
+    double first = INFINITY;
+    for (const std::string& line : Split(RunFFprobe(Concat("-select_streams ", inStream,
+                                                           " -show_entries frame=best_effort_timestamp_time -of "
+                                                           "csv=p=0 ",
+                                                           Quote(inFile))),
+                                         '\n')) {
+        if (!line.empty() && line[0] != 'N')
+            first = std::min(first, std::stod(line));
+    }
+    return first;
+}
+
+// Where, in the clip, the first sound that ffmpeg decodes belongs.
+double FindSoundDelay(const Kind& inKind, const Path& inFile)
+{
+    if (!inKind.hasVideo)
+        return 0;
+    // AVI counts chunks from the start of each stream, in the order of decoding. The time that ffmpeg gives the
+    // first picture adds the delay of its reordering, which the file does not hold.
+    if (inKind.layout == Layout::kAVI)
+        return 0;
+    return ProbeFirstTime(inFile, "a:0") - ProbeFirstTime(inFile, "v:0");
+}
+
+// What an exported sound holds.
+struct Sound {
+    int64_t length = 0;
+    int64_t start = 0; // its first sample that is not silent
+    int64_t end = 0;   // after the last sample that is not silent
+    int64_t longestSilence = 0;
+};
+
+Sound Measure(const std::vector<float>& inSamples)
+{
+    Sound sound{.length = std::ssize(inSamples)};
+    const auto isHeard = [](float inSample) { return std::abs(inSample) >= kSilence; };
+    const auto first = std::ranges::find_if(inSamples, isHeard);
+    if (first == inSamples.end())
+        return sound;
+    sound.start = first - inSamples.begin();
+    sound.end = std::ssize(inSamples) -
+                (std::ranges::find_if(inSamples.rbegin(), inSamples.rend(), isHeard) - inSamples.rbegin());
+    int64_t silence = 0;
+    for (int64_t index = sound.start; index < sound.end; ++index) {
+        silence = isHeard(inSamples[index]) ? 0 : silence + 1;
+        sound.longestSilence = std::max(sound.longestSilence, silence);
+    }
+    return sound;
 }
 
 class CutShort : public testing::TestWithParam<Kind> {
@@ -119,53 +392,111 @@ protected:
         return ExportSession(mEngine, params, inOutput).Run();
     }
 
+    // Opens and exports the file, and compares it with what ffmpeg decodes of it.
+    void Check(const Path& inFile, bool inIsWhole);
+
     const TemporaryFolder mFolder;
     ExportingEngine mEngine;
+    // Where, in the clip, the first sound that ffmpeg decodes belongs: the same in every cut of the file.
+    double mSoundDelay = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(, CutShort, testing::ValuesIn(kKinds),
-                         [](const auto& inInfo) { return inInfo.param.extension; });
+void CutShort::Check(const Path& inFile, bool inIsWhole)
+{
+    const Kind& kind = GetParam();
+    const OpenedClip clip(inFile);
+    ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
+    const double duration = ToSeconds(clip.GetInfo().duration);
+    const Path film = mFolder / "film.mkv";
+    fs::remove(film);
+
+    int frames = 0;
+    if (kind.hasVideo) {
+        frames = static_cast<int>(std::lround(duration * kFrameRate));
+        EXPECT_NEAR(duration * kFrameRate, frames, 1e-6);
+        // All of a whole file is shown. Of a cut one, what ffmpeg decodes up to the first picture that is missing
+        // or out of place, or one less: the last picture that remains may have been cut through and yet show its
+        // number, as its lower part is concealed.
+        const int run = CountUnbrokenRun(ReadPictureNumbers(inFile));
+        if (inIsWhole) {
+            EXPECT_EQ(frames, kFrameCount);
+            EXPECT_EQ(run, kFrameCount);
+        } else {
+            EXPECT_LE(frames, run);
+            EXPECT_GE(frames, run - 1);
+        }
+        ASSERT_GT(frames, 0);
+        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(FrameTime(frames - 1, 1))), frames - 1);
+        for (const Time64& past : {FrameTime(frames), FrameTime(frames, 1)})
+            EXPECT_EQ(clip.GetFrameData(past).status, kNXFailure) << ToSeconds(past);
+    }
+
+    ASSERT_EQ(Export(inFile, film), kNXSuccess);
+    if (kind.hasVideo) {
+        std::vector<int> expected(frames);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(ReadPictureNumbers(film), expected);
+    }
+
+    const std::vector<float> decoded = DecodeFirstChannel(inFile);
+    const std::vector<float> exported = DecodeFirstChannel(film);
+    const Sound sound = Measure(exported);
+    // The sound of the export lasts as long as its pictures; a file of sound, as long as its sound.
+    const int64_t delay = kind.hasVideo ? std::lround(mSoundDelay * kSampleRate) : 0;
+    if (kind.hasVideo) {
+        EXPECT_EQ(sound.length, int64_t{frames} * kSamplesPerFrame);
+    } else {
+        EXPECT_NEAR(duration * kSampleRate, sound.length, kMillisecond);
+        EXPECT_LE(sound.length, std::ssize(decoded) + kMillisecond);
+        if (inIsWhole) {
+            // ffmpeg decodes the encoder's padding too, where the header says how much of it to play.
+            const double stated = std::stod(ProbeStream(inFile, "a:0", "duration"));
+            EXPECT_GE(sound.length, std::min(std::ssize(decoded), std::lround(stated * kSampleRate)));
+        } else {
+            EXPECT_GE(sound.length, std::ssize(decoded) - kind.soundFrame);
+        }
+    }
+
+    // Where the sine ends, in what ffmpeg decodes and in the export, which may not reach beyond it. A gap in the sine
+    // is silence that was made up. Of a cut file, the frame of sound that was cut through may be lost, though ffmpeg
+    // makes something of it; where the sound goes on beyond the last picture, it reaches the end.
+    const int64_t heardEnd = delay + Measure(decoded).end;
+    EXPECT_LT(sound.longestSilence, kMillisecond);
+    EXPECT_LE(sound.end, heardEnd + kMillisecond) << "The sound goes on beyond what the file holds.";
+    const int64_t lost = inIsWhole || heardEnd >= sound.length + kind.soundFrame ? 0 : kind.soundFrame;
+    EXPECT_GE(sound.end, std::min(heardEnd, sound.length) - lost - kMillisecond)
+        << "The sound ends before what the file holds.";
+
+    // A whole file's sound is what ffmpeg decodes, sample for sample, where the export has room for it.
+    if (inIsWhole) {
+        for (int64_t index = std::max<int64_t>(delay, 0); index < std::min(delay + std::ssize(decoded), sound.length);
+             ++index)
+            ASSERT_NEAR(exported[index], decoded[index - delay], 1e-4) << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CutShort, testing::ValuesIn(kKinds), [](const auto& inInfo) { return inInfo.param.name; });
+
+TEST_P(CutShort, KeepsAllOfAWholeFile)
+{
+    const Path whole = MakeWhole(GetParam());
+    mSoundDelay = FindSoundDelay(GetParam(), whole);
+    Check(whole, true);
+}
 
 TEST_P(CutShort, EndsWhereItsDataEnds)
 {
     const Kind& kind = GetParam();
     const Path whole = MakeWhole(kind);
-    for (const int percentage : kCutPercentages) {
-        SCOPED_TRACE(Concat(percentage, "%"));
-        const Path cut = Cut(whole, mFolder / Concat("cut.", kind.extension), fs::file_size(whole) * percentage / 100);
-        const OpenedClip clip(cut);
-        ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
-        const NXSourceInfo info = clip.GetInfo();
-        const double duration = ToSeconds(info.duration);
-        ASSERT_LT(duration, kSeconds);
-
-        const Path film = mFolder / "film.mkv";
-        if (!kind.hasVideo) {
-            EXPECT_NEAR(duration, FindEndOfSound(cut), 1024.0 / kSampleRate);
-            ASSERT_EQ(Export(cut, film), kNXSuccess);
-            const std::vector<float> samples = DecodeSamples(film);
-            EXPECT_NEAR(std::ssize(samples), std::ssize(DecodeSamples(cut)), 1024);
-            // The sine goes on to the end: the clip was not padded with silence.
-            const auto levels = std::span(samples).last(kSampleRate / 100) |
-                                std::views::transform([](float inSample) { return std::abs(inSample); });
-            EXPECT_GT(std::ranges::max(levels), 0.05f);
-            continue;
-        }
-
-        const int frames = static_cast<int>(std::lround(duration * kFrameRate));
-        const Decoded decoded = DecodeCut(cut);
-        EXPECT_LE(frames, decoded.count);
-        EXPECT_GE(frames, decoded.run - kind.picturesThatMayBeDropped);
-        ASSERT_GT(frames, 0);
-
-        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(FrameTime(frames - 1, 1))), frames - 1);
-        for (const Time64& past : {FrameTime(frames), FrameTime(frames, 1), Time64{kSeconds, 1}})
-            EXPECT_EQ(clip.GetFrameData(past).status, kNXFailure) << ToSeconds(past);
-
-        ASSERT_EQ(Export(cut, film), kNXSuccess);
-        std::vector<int> expected(frames);
-        std::iota(expected.begin(), expected.end(), 0);
-        EXPECT_EQ(ReadPictureNumbers(film), expected);
+    mSoundDelay = FindSoundDelay(kind, whole);
+    const std::string bytes = ReadFile(whole);
+    const std::vector<Cut> cuts = ChooseCuts(kind, whole, bytes);
+    ASSERT_GE(cuts.size(), 24u);
+    const Path cut = mFolder / Concat("cut.", kind.extension);
+    for (const auto& [size, what] : cuts) {
+        SCOPED_TRACE(Concat(size, " bytes of ", bytes.size(), ": ", what));
+        WriteFile(cut, std::string_view(bytes).substr(0, size));
+        Check(cut, false);
     }
 }
 
@@ -179,7 +510,7 @@ TEST_P(CutShort, DataThatGoesMissingAfterTheOpenFailsWhatNeedsIt)
     fs::resize_file(copy, fs::file_size(copy) / 2);
 
     if (kind.hasVideo) {
-        EXPECT_EQ(clip.GetFrameData(FrameTime(kSeconds * kFrameRate - 2)).status, kNXFailure);
+        EXPECT_EQ(clip.GetFrameData(FrameTime(kFrameCount - 2)).status, kNXFailure);
     }
     const Path film = mFolder / "film.mkv";
     EXPECT_EQ(Export(clip, film), kNXExportSourceError);
@@ -195,7 +526,8 @@ TEST(CutShortHeader, DoesNotOpen)
     // The index follows the file type, and the pictures follow the index.
     const size_t index = bytes.find("moov"), pictures = bytes.find("mdat");
     ASSERT_LT(index, pictures);
-    const Path cut = Cut(whole, folder / "header.mp4", (index + pictures) / 2);
+    const Path cut = folder / "header.mp4";
+    WriteFile(cut, std::string_view(bytes).substr(0, (index + pictures) / 2));
     EXPECT_EQ(OpenedClip(cut).GetOutcome().status, kNXFailure);
 }
 
