@@ -3,6 +3,8 @@
 #include "libs/core/Text.h"
 #include "tests/support/Commands.h"
 
+#include <cstring>
+
 namespace nuvexatest {
 namespace {
 
@@ -33,20 +35,53 @@ int ReadPictureNumber(const Picture& inPicture)
     return bars % 2 == 1 && bars >> (kBarCount - 1) == 0 ? bars / 2 : -1;
 }
 
-std::vector<int> ReadPictureNumbers(const std::filesystem::path& inFile)
+namespace {
+
+constexpr int kReadWidth = 192;
+constexpr int kReadHeight = 96;
+
+// The options that have ffmpeg write the first video stream as tight pictures of that size.
+std::string PicturesForReading()
 {
-    constexpr int kWidth = 192;
-    constexpr int kHeight = 96;
-    const std::string bytes =
-        RunFFmpeg(tovikcore::Concat("-i ", Quote(inFile), " -vsync passthrough -vf scale=", kWidth, ':', kHeight,
-                                    ":flags=area -pix_fmt bgra -f rawvideo -"));
+    return tovikcore::Concat("-vsync passthrough -vf scale=", kReadWidth, ':', kReadHeight,
+                             ":flags=area -pix_fmt bgra -f rawvideo");
+}
+
+std::vector<int> ReadNumbersOfPictures(const std::string& inBytes)
+{
     std::vector<int> numbers;
-    constexpr size_t kSize = 4 * kWidth * kHeight;
-    for (size_t offset = 0; offset + kSize <= bytes.size(); offset += kSize) {
-        const auto* first = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
-        numbers.push_back(ReadPictureNumber({kWidth, kHeight, {first, first + kSize}}));
+    constexpr size_t kSize = 4 * kReadWidth * kReadHeight;
+    for (size_t offset = 0; offset + kSize <= inBytes.size(); offset += kSize) {
+        const auto* first = reinterpret_cast<const uint8_t*>(inBytes.data()) + offset;
+        numbers.push_back(ReadPictureNumber({kReadWidth, kReadHeight, {first, first + kSize}}));
     }
     return numbers;
+}
+
+} // namespace
+
+std::vector<int> ReadPictureNumbers(const std::filesystem::path& inFile)
+{
+    return ReadNumbersOfPictures(RunFFmpeg("-i " + Quote(inFile) + " " + PicturesForReading() + " -"));
+}
+
+NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasPictures)
+{
+    const std::string sound = "-map 0:a:0 -af " + Quote("pan=mono|c0=c0") + " -f f32le ";
+    NumberedDecoding decoding;
+    std::string samples;
+    if (inHasPictures) {
+        const std::filesystem::path soundFile = inFile.string() + ".f32";
+        decoding.pictureNumbers = ReadNumbersOfPictures(RunFFmpeg(
+            "-i " + Quote(inFile) + " -map 0:v:0 " + PicturesForReading() + " - " + sound + Quote(soundFile)));
+        samples = ReadFile(soundFile);
+        std::filesystem::remove(soundFile);
+    } else {
+        samples = RunFFmpeg("-i " + Quote(inFile) + " " + sound + "-");
+    }
+    decoding.sound.resize(samples.size() / sizeof(float));
+    std::memcpy(decoding.sound.data(), samples.data(), decoding.sound.size() * sizeof(float));
+    return decoding;
 }
 
 } // namespace nuvexatest

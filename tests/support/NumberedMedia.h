@@ -18,4 +18,12 @@ int ReadPictureNumber(const Picture& inPicture);
 // Those of every frame of a file, as ffmpeg decodes them, in the order in which they are shown.
 std::vector<int> ReadPictureNumbers(const std::filesystem::path& inFile);
 
+struct NumberedDecoding {
+    std::vector<int> pictureNumbers;
+    std::vector<float> sound; // its first channel
+};
+
+// Those, and the sound, in one pass of ffmpeg. A file of pictures writes its sound beside itself for the while.
+NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasPictures);
+
 } // namespace nuvexatest

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -316,15 +315,6 @@ int CountUnbrokenRun(const std::vector<int>& inNumbers)
     return run;
 }
 
-// The first channel of the sound that ffmpeg decodes.
-std::vector<float> DecodeFirstChannel(const Path& inFile)
-{
-    const std::string bytes = RunFFmpeg("-i " + Quote(inFile) + " -vn -af " + Quote("pan=mono|c0=c0") + " -f f32le -");
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-}
-
 // In seconds, of the first frame of the stream that ffmpeg decodes.
 double ProbeFirstTime(const Path& inFile, const char* inStream)
 {
@@ -409,6 +399,7 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
     const double duration = ToSeconds(clip.GetInfo().duration);
     const Path film = mFolder / "film.mkv";
     fs::remove(film);
+    const NumberedDecoding source = DecodeNumbered(inFile, kind.hasVideo);
 
     int frames = 0;
     if (kind.hasVideo) {
@@ -417,7 +408,7 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
         // All of a whole file is shown. Of a cut one, what ffmpeg decodes up to the first picture that is missing
         // or out of place, or one less: the last picture that remains may have been cut through and yet show its
         // number, as its lower part is concealed.
-        const int run = CountUnbrokenRun(ReadPictureNumbers(inFile));
+        const int run = CountUnbrokenRun(source.pictureNumbers);
         if (inIsWhole) {
             EXPECT_EQ(frames, kFrameCount);
             EXPECT_EQ(run, kFrameCount);
@@ -432,14 +423,15 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
     }
 
     ASSERT_EQ(Export(inFile, film), kNXSuccess);
+    const NumberedDecoding exportedFilm = DecodeNumbered(film, kind.hasVideo);
     if (kind.hasVideo) {
         std::vector<int> expected(frames);
         std::iota(expected.begin(), expected.end(), 0);
-        EXPECT_EQ(ReadPictureNumbers(film), expected);
+        EXPECT_EQ(exportedFilm.pictureNumbers, expected);
     }
 
-    const std::vector<float> decoded = DecodeFirstChannel(inFile);
-    const std::vector<float> exported = DecodeFirstChannel(film);
+    const std::vector<float>& decoded = source.sound;
+    const std::vector<float>& exported = exportedFilm.sound;
     const Sound sound = Measure(exported);
     // The sound of the export lasts as long as its pictures; a file of sound, as long as its sound.
     const int64_t delay = kind.hasVideo ? std::lround(mSoundDelay * kSampleRate) : 0;
