@@ -50,7 +50,7 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 // found its feet, as after a keyframe that only starts a refresh.
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                            size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
-                                           int inReorderDepth)
+                                           int inReorderDepth, bool inTrustsLastGuess)
 {
     if (inPackets.size() <= inJudgedFrom || inTrack.frameDuration <= 0)
         return std::nullopt;
@@ -88,7 +88,15 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
         return nearest != clean.end() && *nearest < time + frame / 2 &&
                std::ranges::find(failed, inStamp) == failed.end();
     };
+    // A picture without a stamp of its own is given the next one after those stored before it, which is wrong where the
+    // pictures that should have followed it, to be shown before it, are missing.
+    const auto latest =
+        std::ranges::max_element(judged, {}, [](const AVPacket* inPacket) { return StampOf(*inPacket); });
+    const std::optional<int64_t> guessed =
+        !inTrustsLastGuess && (*latest)->pos < 0 ? std::optional(StampOf(**latest)) : std::nullopt;
     const auto isGood = [&](int64_t inStamp) {
+        if (inStamp == guessed)
+            return false;
         const bool isJudged =
             std::ranges::any_of(judged, [&](const AVPacket* inPacket) { return StampOf(*inPacket) == inStamp; });
         return !isJudged || isShown(inStamp) || (inStamp < keyframe && inStamp != last);
@@ -109,9 +117,9 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
 // packets brings out may have been waiting for pictures that were cut off, and would each be shown in the place of the
 // first that is missing: without stamps that say so, there is no telling.
 std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
-                                          size_t inLastKeyframe)
+                                          size_t inJudgedFrom)
 {
-    if (inPackets.empty() || inLastKeyframe == 0 || inTrack.frameDuration <= 0)
+    if (inPackets.size() <= inJudgedFrom || inJudgedFrom == 0 || inTrack.frameDuration <= 0)
         return std::nullopt;
     for (AVPacket* packet : inPackets)
         packet->pts = packet->dts;
@@ -128,7 +136,7 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
         inTrack, Decoder::Threading::kWithinFrames, inPackets,
         [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
             // A picture that failed without coming out leaves its place to the next one.
-            hasFailed |= inHasFailed && inPacket >= inLastKeyframe;
+            hasFailed |= inHasFailed && inPacket >= inJudgedFrom;
             if (!inFrame)
                 return;
             const bool isHeldBack = inPacket == inPackets.size() && inTrack.ReordersFrames();

@@ -12,16 +12,17 @@ namespace vantrel {
 
 // Where the pictures that can each be shown in their own slot, with every slot before them, end. The packets run from
 // a keyframe, and those from inJudgedFrom on are judged; inLatestStamps are the latest timestamps of whole packets, in
-// rising order. Nothing where every picture is there.
+// rising order. inTrustsLastGuess: whether the last picture to be shown may keep a timestamp that the container worked
+// out for it, where it has no position of its own. Nothing where every picture is there.
 std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& inTrack,
                                                             std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
-                                                            std::span<const int64_t> inLatestStamps,
-                                                            int inReorderDepth);
+                                                            std::span<const int64_t> inLatestStamps, int inReorderDepth,
+                                                            bool inTrustsLastGuess);
 
-// The same for pictures that take their packets' timestamps in turn. The packets run from the keyframe before the last,
-// which the pictures need to find their places, and inLastKeyframe is where the last one is among them.
+// The same for pictures that take their packets' timestamps in turn, which they find only from the second keyframe
+// that is decoded. The packets run from the keyframe before it, and those from inJudgedFrom, the second, are judged.
 std::optional<tovikmediatypes::Ticks> FindPictureEndInTurn(const VideoTrack& inTrack,
-                                                           std::span<AVPacket* const> inPackets, size_t inLastKeyframe);
+                                                           std::span<AVPacket* const> inPackets, size_t inJudgedFrom);
 
 // The last of the packets that decodes cleanly.
 std::optional<size_t> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets);

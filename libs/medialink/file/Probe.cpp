@@ -191,7 +191,8 @@ private:
                 }
             }
         }
-        const bool isVideoChecked = mVideo && mVideo->CheckPictureEnd(*mMedia.video);
+        const bool isVideoChecked =
+            mVideo && mVideo->CheckPictureEnd(*mMedia.video, !mContainer.Is("mpeg") || EndsCleanly());
         if (mVideo && !isVideoChecked && !EndsCleanly())
             mVideo->DistrustLastPacket();
         if (mAudio)

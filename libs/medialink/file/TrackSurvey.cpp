@@ -23,6 +23,8 @@ constexpr size_t kLatestStampCount = 20;
 // with room for the pictures shown before a keyframe. Where there is more, the packets' own end stands.
 constexpr size_t kMaxTailPackets = 300;
 constexpr int64_t kMaxTailBytes = 64 << 20;
+// Enough for pictures that take their places in turn to find them, two keyframes before the end.
+constexpr size_t kTailGroups = 3;
 // Of sound: enough for a decoder that starts cold to find its feet before the last one.
 constexpr size_t kSoundTailPackets = 8;
 
@@ -147,27 +149,37 @@ TrackSurvey::LastPacket TrackSurvey::Summarise(const AVPacket& inPacket) const
 
 void TrackSurvey::KeepInTail(const AVPacket& inPacket)
 {
-    const bool isVideo = mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-    if (!isVideo) {
-        mLastGroup.emplace_back(ffmpeg::Allocated(av_packet_clone(&inPacket)));
-        if (mLastGroup.size() > kSoundTailPackets)
-            mLastGroup.erase(mLastGroup.begin());
+    ffmpeg::Packet packet(ffmpeg::Allocated(av_packet_clone(&inPacket)));
+    if (mStream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+        if (mTail.empty())
+            mTail.emplace_back();
+        PacketGroup& sound = mTail.back();
+        sound.push_back(std::move(packet));
+        if (sound.size() > kSoundTailPackets)
+            sound.erase(sound.begin());
         return;
     }
+
+    const auto dropFirstGroup = [this] {
+        for (const ffmpeg::Packet& dropped : mTail.front())
+            mTailBytes -= dropped->size;
+        mTail.pop_front();
+    };
     if (inPacket.flags & AV_PKT_FLAG_KEY) {
-        mPreviousGroup = std::exchange(mLastGroup, {});
-        mLastGroupBytes = 0;
-        mHasTailKeyframe = true;
+        mTail.emplace_back();
+        if (mTail.size() > kTailGroups)
+            dropFirstGroup();
     }
-    if (!mHasTailKeyframe)
+    if (mTail.empty())
         return;
-    mLastGroup.emplace_back(ffmpeg::Allocated(av_packet_clone(&inPacket)));
-    mLastGroupBytes += inPacket.size;
-    if (mLastGroup.size() > kMaxTailPackets || mLastGroupBytes > kMaxTailBytes) {
+    mTail.back().push_back(std::move(packet));
+    mTailBytes += inPacket.size;
+    while (mTail.size() > 1 && mTailBytes > kMaxTailBytes)
+        dropFirstGroup();
+    if (mTail.back().size() > kMaxTailPackets || mTailBytes > kMaxTailBytes) {
         // Until the next keyframe, there is nothing that could be checked.
-        mPreviousGroup.clear();
-        mLastGroup.clear();
-        mHasTailKeyframe = false;
+        mTail.clear();
+        mTailBytes = 0;
     }
 }
 
@@ -177,27 +189,37 @@ int TrackSurvey::GetReorderDepth() const
 }
 
 // Most files are checked from the last keyframe. Where that finds fault, the check starts again from the keyframe
-// before, so that pictures which lean on those before the last keyframe decode as they do in the whole file.
-bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack)
+// before, so that pictures which lean on those before the last keyframe decode as they do in the whole file. Pictures
+// that take their places in turn find them only from the second keyframe that is decoded, and so are checked from the
+// third before the end.
+bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsLastGuess)
 {
-    if (mLastGroup.empty() || inTrack.timing == FrameTiming::kCounted)
-        return false;
-    const bool needsPrevious = FrameClock(inTrack).NeedsRunUp();
-    if (needsPrevious && mPreviousGroup.empty())
+    const bool takesPlacesInTurn = FrameClock(inTrack).NeedsRunUp();
+    const size_t groupsNeeded = takesPlacesInTurn ? 3 : 1;
+    if (mTail.size() < groupsNeeded || inTrack.timing == FrameTiming::kCounted)
         return false;
 
-    std::vector<AVPacket*> packets;
-    for (const PacketGroup* group : {&mPreviousGroup, &mLastGroup})
-        std::ranges::transform(*group, std::back_inserter(packets), &ffmpeg::Packet::get);
-    const std::span<AVPacket* const> lastGroup = std::span(packets).last(mLastGroup.size());
+    // The packets of the last groups, and where the second of them starts: the first leads up to what is judged.
+    const auto gather = [this](size_t inGroups) {
+        const auto first = mTail.end() - static_cast<ptrdiff_t>(inGroups);
+        std::vector<AVPacket*> packets;
+        for (auto group = first; group != mTail.end(); ++group)
+            std::ranges::transform(*group, std::back_inserter(packets), &ffmpeg::Packet::get);
+        return std::pair(packets, inGroups > 1 ? first->size() : 0);
+    };
     try {
-        if (needsPrevious) {
-            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, mPreviousGroup.size());
+        if (takesPlacesInTurn) {
+            const auto [packets, judgedFrom] = gather(3);
+            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, judgedFrom);
         } else {
-            mCheckedEnd = FindStampedPictureEnd(inTrack, lastGroup, 0, mLatestStamps, GetReorderDepth());
-            if (mCheckedEnd && !mPreviousGroup.empty())
-                mCheckedEnd =
-                    FindStampedPictureEnd(inTrack, packets, mPreviousGroup.size(), mLatestStamps, GetReorderDepth());
+            const auto [packets, judgedFrom] = gather(1);
+            mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetReorderDepth(),
+                                                inTrustsLastGuess);
+            if (mCheckedEnd && mTail.size() >= 2) {
+                const auto [more, judgedFrom] = gather(2);
+                mCheckedEnd = FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetReorderDepth(),
+                                                    inTrustsLastGuess);
+            }
         }
     } catch (const LinkError& error) {
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
@@ -211,10 +233,10 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack)
 
 bool TrackSurvey::CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration)
 {
-    if (mLastGroup.empty())
+    if (mTail.empty())
         return false;
     std::vector<AVPacket*> packets;
-    std::ranges::transform(mLastGroup, std::back_inserter(packets), &ffmpeg::Packet::get);
+    std::ranges::transform(mTail.back(), std::back_inserter(packets), &ffmpeg::Packet::get);
     std::optional<size_t> last;
     try {
         last = FindLastCleanSound(inTrack, packets);
@@ -248,10 +270,8 @@ void TrackSurvey::ForgetEnd()
     mLast.reset();
     mEndsInPartialPacket = false;
     mLatestStamps.clear();
-    mHasTailKeyframe = false;
-    mPreviousGroup.clear();
-    mLastGroup.clear();
-    mLastGroupBytes = 0;
+    mTail.clear();
+    mTailBytes = 0;
 }
 
 FrameTiming TrackSurvey::GetTiming() const

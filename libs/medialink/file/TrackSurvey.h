@@ -4,6 +4,8 @@
 #include "libs/medialink/ffmpeg/Decoder.h"
 #include "libs/medialink/file/MediaFile.h"
 
+#include <deque>
+
 namespace vantrel {
 
 // Learns from the packets at the two ends of a stream how it starts and where it ends.
@@ -39,12 +41,14 @@ public:
     // Says that the file ends before its header or its index promise, though no packet showed it.
     void NoteCutShort() { mIsCutShort = true; }
 
-    // Keeps the packets that the checks below decode, from here on: a picture's from the keyframe before the last, and
-    // the last few of sound.
+    // Keeps the packets that the checks below decode, from here on: a picture's from the third keyframe before the
+    // end, and the last few of sound.
     void KeepTail();
     // End the track where the last of those packets that decode cleanly, and in their turn, end. False where there
     // were too many to keep, or no keyframe among them.
-    bool CheckPictureEnd(const VideoTrack& inTrack);
+    // inTrustsLastGuess: whether the timestamp that the container guessed for the last picture, which has none of its
+    // own, may be taken as it is.
+    bool CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsLastGuess);
     bool CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration);
     // Whether a check ended the track earlier than its packets do.
     bool IsEndedByCheck() const { return mCheckedEnd.has_value(); }
@@ -97,10 +101,8 @@ private:
     std::vector<int64_t> mLatestStamps;
 
     bool mKeepsTail = false;
-    bool mHasTailKeyframe = false;
-    PacketGroup mPreviousGroup;
-    PacketGroup mLastGroup; // for sound, the last packets
-    int64_t mLastGroupBytes = 0;
+    std::deque<PacketGroup> mTail; // for sound, one group of the last packets
+    int64_t mTailBytes = 0;
     std::optional<tovikmediatypes::Ticks> mCheckedEnd;
 };
 

@@ -13,8 +13,11 @@ FileVideoRenderer::FileVideoRenderer(std::shared_ptr<const MediaFile> inMedia, V
 void FileVideoRenderer::RenderVideo(RenderCompletion inCompletion, const tovikcore::Guid& inRender,
                                     const tovikmediatypes::RatioTime& inTime)
 {
-    const auto time =
-        std::clamp<tovikmediatypes::Ticks>(tovikmediatypes::RatioTimeToTicks(inTime), 0, mMedia->duration);
+    // Past the end, the last frame holds. A time half a frame before the end asks for it even where pictures follow
+    // that the clip does not show, as in a file that was cut short.
+    const tovikmediatypes::Ticks last =
+        std::max<tovikmediatypes::Ticks>(0, mMedia->duration - mMedia->video->frameDuration / 2);
+    const auto time = std::clamp<tovikmediatypes::Ticks>(tovikmediatypes::RatioTimeToTicks(inTime), 0, last);
     mQueue.Add(inRender, std::move(inCompletion),
                [self = shared_from_this(), time](RenderJob& ioJob) { return self->Render(ioJob, time); });
 }
