@@ -50,7 +50,7 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 // found its feet, as after a keyframe that only starts a refresh.
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                            size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
-                                           int inReorderDepth, bool inTrustsLastGuess)
+                                           int inReorderDepth, bool inTrustsGuesses)
 {
     if (inPackets.size() <= inJudgedFrom || inTrack.frameDuration <= 0)
         return std::nullopt;
@@ -88,12 +88,10 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
         return nearest != clean.end() && *nearest < time + frame / 2 &&
                std::ranges::find(failed, inStamp) == failed.end();
     };
-    // A picture without a stamp of its own is given the next one after those stored before it, which is wrong where the
-    // pictures that should have followed it, to be shown before it, are missing.
-    const auto latest =
-        std::ranges::max_element(judged, {}, [](const AVPacket* inPacket) { return StampOf(*inPacket); });
+    const AVPacket* latest =
+        *std::ranges::max_element(judged, {}, [](const AVPacket* inPacket) { return StampOf(*inPacket); });
     const std::optional<int64_t> guessed =
-        !inTrustsLastGuess && (*latest)->pos < 0 ? std::optional(StampOf(**latest)) : std::nullopt;
+        !inTrustsGuesses && latest->pos < 0 ? std::optional(StampOf(*latest)) : std::nullopt;
     const auto isGood = [&](int64_t inStamp) {
         if (inStamp == guessed)
             return false;

@@ -12,12 +12,14 @@ namespace vantrel {
 
 // Where the pictures that can each be shown in their own slot, with every slot before them, end. The packets run from
 // a keyframe, and those from inJudgedFrom on are judged; inLatestStamps are the latest timestamps of whole packets, in
-// rising order. inTrustsLastGuess: whether the last picture to be shown may keep a timestamp that the container worked
-// out for it, where it has no position of its own. Nothing where every picture is there.
+// rising order. Where inTrustsGuesses is false, the last picture to be shown does not keep a timestamp that the
+// container worked out for it, as it does for a picture that has no position of its own: it follows those stored before
+// it, which is wrong where the pictures stored after it, to be shown before it, are missing. Nothing where every
+// picture is there.
 std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& inTrack,
                                                             std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
                                                             std::span<const int64_t> inLatestStamps, int inReorderDepth,
-                                                            bool inTrustsLastGuess);
+                                                            bool inTrustsGuesses);
 
 // The same for pictures that take their packets' timestamps in turn, which they find only from the second keyframe
 // that is decoded. The packets run from the keyframe before it, and those from inJudgedFrom, the second, are judged.

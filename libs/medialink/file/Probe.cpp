@@ -165,7 +165,8 @@ private:
     }
 
     // Where there is no duration to aim at, or no way to seek, this reads the whole file. So it does where the tail
-    // that the header promises holds no packet, as in a file that was cut short.
+    // that the header promises holds no packet, as in a file that was cut short. Where the container cannot prove
+    // that its last packets are whole, they are then decoded, once.
     void SurveyEnd()
     {
         const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
@@ -191,8 +192,10 @@ private:
                 }
             }
         }
-        const bool isVideoChecked =
-            mVideo && mVideo->CheckPictureEnd(*mMedia.video, !mContainer.Is("mpeg") || EndsCleanly());
+        // A program stream stamps only the pictures that start a pack, and its demuxer works out the rest. Of a file
+        // that was certainly cut, the last guess is not trusted; one cut on a pack's boundary cannot be told from a
+        // whole file, which keeps its last picture.
+        const bool isVideoChecked = mVideo && mVideo->CheckPictureEnd(*mMedia.video, EndsCleanly());
         if (mVideo && !isVideoChecked && !EndsCleanly())
             mVideo->DistrustLastPacket();
         if (mAudio)
@@ -206,7 +209,8 @@ private:
 
     // MPEG streams put pictures together from pieces that say nothing of their size, so a cut through the last one
     // shows only in the file's end: a transport stream ends with a whole packet, and a program stream with a whole
-    // pack, or its end code.
+    // pack, or its end code. A whole file does; so does one cut on such a boundary. Where the end is checked by
+    // decoding, this says only whether the file was certainly cut.
     bool EndsCleanly() const
     {
         constexpr int64_t kPackSize = 2048;

@@ -192,7 +192,7 @@ int TrackSurvey::GetReorderDepth() const
 // before, so that pictures which lean on those before the last keyframe decode as they do in the whole file. Pictures
 // that take their places in turn find them only from the second keyframe that is decoded, and so are checked from the
 // third before the end.
-bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsLastGuess)
+bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesses)
 {
     const bool takesPlacesInTurn = FrameClock(inTrack).NeedsRunUp();
     const size_t groupsNeeded = takesPlacesInTurn ? 3 : 1;
@@ -213,12 +213,12 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsLastGu
             mCheckedEnd = FindPictureEndInTurn(inTrack, packets, judgedFrom);
         } else {
             const auto [packets, judgedFrom] = gather(1);
-            mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetReorderDepth(),
-                                                inTrustsLastGuess);
+            mCheckedEnd =
+                FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetReorderDepth(), inTrustsGuesses);
             if (mCheckedEnd && mTail.size() >= 2) {
                 const auto [more, judgedFrom] = gather(2);
-                mCheckedEnd = FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetReorderDepth(),
-                                                    inTrustsLastGuess);
+                mCheckedEnd =
+                    FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetReorderDepth(), inTrustsGuesses);
             }
         }
     } catch (const LinkError& error) {

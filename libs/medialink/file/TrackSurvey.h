@@ -45,10 +45,9 @@ public:
     // end, and the last few of sound.
     void KeepTail();
     // End the track where the last of those packets that decode cleanly, and in their turn, end. False where there
-    // were too many to keep, or no keyframe among them.
-    // inTrustsLastGuess: whether the timestamp that the container guessed for the last picture, which has none of its
-    // own, may be taken as it is.
-    bool CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsLastGuess);
+    // were too many to keep, or no keyframe among them. inTrustsGuesses: whether the container's guess at the last
+    // picture's timestamp may stand.
+    bool CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesses);
     bool CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration);
     // Whether a check ended the track earlier than its packets do.
     bool IsEndedByCheck() const { return mCheckedEnd.has_value(); }
