@@ -19,9 +19,10 @@ namespace {
 constexpr int64_t kMaxPacketsBeforeFirstFrame = 2000;
 // More than pictures are ever stored ahead of their turn.
 constexpr size_t kLatestStampCount = 20;
-// What an end check may decode of a picture: the longest stretch between keyframes that encoders choose by default,
-// with room for the pictures shown before a keyframe. Where there is more, the packets' own end stands.
-constexpr size_t kMaxTailPackets = 300;
+// What an end check may keep and decode of a picture, in all: so many packets, and no more pictures than 32 of 1080p.
+// Where the keyframes are further apart, the packets' own end stands.
+constexpr int64_t kMaxTailPackets = 300;
+constexpr int64_t kMaxTailPixels = int64_t{32} * 1920 * 1080;
 constexpr int64_t kMaxTailBytes = 64 << 20;
 // Enough for pictures that take their places in turn to find them, two keyframes before the end.
 constexpr size_t kTailGroups = 3;
@@ -48,6 +49,8 @@ bool IsPlainSamples(AVCodecID inCodec)
 void TrackSurvey::KeepTail()
 {
     mKeepsTail = !IsPlainSamples(mStream.codecpar->codec_id);
+    const int64_t pixels = int64_t{mStream.codecpar->width} * mStream.codecpar->height;
+    mMaxTailPackets = static_cast<size_t>(std::min(kMaxTailPackets, kMaxTailPixels / std::max<int64_t>(pixels, 1)));
 }
 
 void TrackSurvey::Observe(const AVPacket* inPacket)
@@ -163,6 +166,7 @@ void TrackSurvey::KeepInTail(const AVPacket& inPacket)
     const auto dropFirstGroup = [this] {
         for (const ffmpeg::Packet& dropped : mTail.front())
             mTailBytes -= dropped->size;
+        mTailPackets -= mTail.front().size();
         mTail.pop_front();
     };
     if (inPacket.flags & AV_PKT_FLAG_KEY) {
@@ -174,12 +178,14 @@ void TrackSurvey::KeepInTail(const AVPacket& inPacket)
         return;
     mTail.back().push_back(std::move(packet));
     mTailBytes += inPacket.size;
-    while (mTail.size() > 1 && mTailBytes > kMaxTailBytes)
+    ++mTailPackets;
+    while (mTail.size() > 1 && (mTailPackets > mMaxTailPackets || mTailBytes > kMaxTailBytes))
         dropFirstGroup();
-    if (mTail.back().size() > kMaxTailPackets || mTailBytes > kMaxTailBytes) {
+    if (mTailPackets > mMaxTailPackets || mTailBytes > kMaxTailBytes) {
         // Until the next keyframe, there is nothing that could be checked.
         mTail.clear();
         mTailBytes = 0;
+        mTailPackets = 0;
     }
 }
 
@@ -272,6 +278,7 @@ void TrackSurvey::ForgetEnd()
     mLatestStamps.clear();
     mTail.clear();
     mTailBytes = 0;
+    mTailPackets = 0;
 }
 
 FrameTiming TrackSurvey::GetTiming() const

@@ -102,6 +102,8 @@ private:
     bool mKeepsTail = false;
     std::deque<PacketGroup> mTail; // for sound, one group of the last packets
     int64_t mTailBytes = 0;
+    size_t mTailPackets = 0;
+    size_t mMaxTailPackets = 0;
     std::optional<tovikmediatypes::Ticks> mCheckedEnd;
 };
 
