@@ -46,8 +46,9 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 } // namespace
 
 // A picture that is shown before the first keyframe, and stored after it, leans on pictures that were not decoded
-// here; it can only have been cut off where its packet is the last. So can those that a decoder shows only once it has
-// found its feet, as after a keyframe that only starts a refresh.
+// here, and is taken for cut off only where its packet is the last and it does not decode. Only the packets from
+// inJudgedFrom are judged, so that those before them let the judged ones decode as in the whole file: after an open
+// group, or a keyframe that only starts a refresh, which a decoder shows once it has found its feet.
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                            size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
                                            int inReorderDepth, bool inTrustsGuesses)
