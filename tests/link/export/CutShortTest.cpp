@@ -191,8 +191,8 @@ struct Cut {
 };
 
 // The places to cut, from the file's own structure: the ends of the last pictures and of the sound, the units of
-// its container near the end, and a few in the middle. Each leaves at least a group of pictures, or a second of
-// sound.
+// its container near the end, and a few in the middle. Each leaves at least a fifth of the pictures, or of the
+// frames of sound, so that the clip opens.
 std::vector<Cut> ChooseCuts(const Kind& inKind, const Path& inFile, const std::string& inBytes)
 {
     const int64_t fileSize = std::ssize(inBytes);
