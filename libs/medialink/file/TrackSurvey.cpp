@@ -231,10 +231,27 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         return false;
     }
-    const std::optional<tovikmediatypes::Ticks> estimate = EstimateEnd(inTrack, inTrack.frameDuration);
-    if (mCheckedEnd && estimate && *mCheckedEnd >= *estimate)
-        mCheckedEnd.reset();
+    // Where every picture decodes, the end is that of the latest, though the container marked it as damaged.
+    if (!mCheckedEnd) {
+        const AVPacket* latest = nullptr;
+        for (const PacketGroup& group : mTail) {
+            for (const ffmpeg::Packet& packet : group) {
+                if (!(packet->flags & AV_PKT_FLAG_DISCARD) &&
+                    (!latest || Summarise(*packet).timestamp > Summarise(*latest).timestamp))
+                    latest = packet.get();
+            }
+        }
+        if (latest)
+            mCheckedEnd = EndOf(inTrack, Summarise(*latest), inTrack.frameDuration);
+    }
+    NoteCheckedEnd(inTrack, inTrack.frameDuration);
     return true;
+}
+
+void TrackSurvey::NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration)
+{
+    const std::optional<tovikmediatypes::Ticks> estimate = EstimateEnd(inTrack, inFrameDuration);
+    mIsEndedByCheck = mCheckedEnd && estimate && *mCheckedEnd < *estimate;
 }
 
 bool TrackSurvey::CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration)
@@ -250,8 +267,9 @@ bool TrackSurvey::CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Tick
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         return false;
     }
-    if (last && *last + 1 < packets.size())
+    if (last)
         mCheckedEnd = EndOf(inTrack, Summarise(*packets[*last]), inFrameDuration);
+    NoteCheckedEnd(inTrack, inFrameDuration);
     return true;
 }
 
@@ -306,7 +324,7 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::GetEnd(const Track& inTrack,
                                                           tovikmediatypes::Ticks inFrameDuration) const
 {
     const std::optional<tovikmediatypes::Ticks> estimate = EstimateEnd(inTrack, inFrameDuration);
-    return estimate && mCheckedEnd ? std::min(*estimate, *mCheckedEnd) : estimate;
+    return mCheckedEnd ? mCheckedEnd : estimate;
 }
 
 std::optional<tovikmediatypes::Ticks> TrackSurvey::EstimateEnd(const Track& inTrack,

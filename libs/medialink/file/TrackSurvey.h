@@ -50,8 +50,9 @@ public:
     bool CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesses);
     bool CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration);
     // Whether a check ended the track earlier than its packets do.
-    bool IsEndedByCheck() const { return mCheckedEnd.has_value(); }
-    // The time at which the last whole packet seen ends; inFrameDuration stands in for a duration that is not given.
+    bool IsEndedByCheck() const { return mIsEndedByCheck; }
+    // The time at which the last whole packet seen ends, or where a check found the end; inFrameDuration stands in
+    // for a duration that is not given.
     // Where the file was cut short, pictures that are stored out of order end at the first one that is missing.
     std::optional<tovikmediatypes::Ticks> GetEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration) const;
 
@@ -74,6 +75,7 @@ private:
     tovikmediatypes::Ticks EndOf(const Track& inTrack, const LastPacket& inPacket,
                                  tovikmediatypes::Ticks inFrameDuration) const;
     int GetReorderDepth() const;
+    void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);
     bool IsWhole(const AVPacket& inPacket) const;
     std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
                                                                   tovikmediatypes::Ticks inFrameDuration) const;
@@ -104,7 +106,8 @@ private:
     int64_t mTailBytes = 0;
     size_t mTailPackets = 0;
     size_t mMaxTailPackets = 0;
-    std::optional<tovikmediatypes::Ticks> mCheckedEnd;
+    std::optional<tovikmediatypes::Ticks> mCheckedEnd; // which stands in for the estimate
+    bool mIsEndedByCheck = false;
 };
 
 } // namespace vantrel
