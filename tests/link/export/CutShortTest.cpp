@@ -54,9 +54,12 @@ struct Kind {
     bool isPiped = false;
 };
 
+// Pictures that may be stored ahead of their turn.
+constexpr int kBFrames = 2;
+const std::string kWithBFrames = Concat(" -bf ", kBFrames, " ");
 // One thread, and a set distance between key frames and B-frames, give the same file on any machine.
-const std::string kH264 = "-c:v libx264 -preset veryfast -g 12 -bf 2 -threads 1 ";
-const std::string kMPEG2 = "-c:v mpeg2video -g 12 -bf 2 -threads 1 ";
+const std::string kH264 = "-c:v libx264 -preset veryfast -g 12" + kWithBFrames + "-threads 1 ";
+const std::string kMPEG2 = "-c:v mpeg2video -g 12" + kWithBFrames + "-threads 1 ";
 
 const Kind kKinds[] = {
     {"mp4", "mp4", kH264 + "-c:a aac -movflags +faststart", Layout::kPackets, 1024},
@@ -65,7 +68,7 @@ const Kind kKinds[] = {
     {"mkv", "mkv", kH264 + "-c:a aac", Layout::kMatroska, 1024},
     {"webm", "webm", "-c:v libvpx -deadline good -cpu-used 4 -threads 1 -g 12 -c:a libopus", Layout::kMatroska, 960},
     {"mkv_piped", "mkv", kH264 + "-c:a aac", Layout::kMatroska, 1024, true, true},
-    {"avi_mpeg4", "avi", "-c:v mpeg4 -g 12 -bf 2 -threads 1 -c:a libmp3lame", Layout::kAVI, 1152},
+    {"avi_mpeg4", "avi", "-c:v mpeg4 -g 12" + kWithBFrames + "-threads 1 -c:a libmp3lame", Layout::kAVI, 1152},
     {"avi_h264", "avi", kH264 + "-c:a ac3", Layout::kAVI, 1536},
     {"ts", "ts", kH264 + "-c:a aac", Layout::kTransport, 1024},
     {"mpg", "mpg", kMPEG2 + "-c:a mp2", Layout::kProgram, 1152},
@@ -406,15 +409,16 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
         frames = static_cast<int>(std::lround(duration * kFrameRate));
         EXPECT_NEAR(duration * kFrameRate, frames, 1e-6);
         // All of a whole file is shown. Of a cut one, what ffmpeg decodes up to the first picture that is missing
-        // or out of place, or one less: the last picture that remains may have been cut through and yet show its
-        // number, as its lower part is concealed.
+        // or out of place, or less: the picture that the cut went through may show its number, as its lower part is
+        // concealed, and so may the B-frames' later reference, which is shown after it and so ends with it.
         const int run = CountUnbrokenRun(source.pictureNumbers);
+        const int mayBeSpoilt = 1 + (kind.encoding.find(kWithBFrames) != std::string::npos ? kBFrames : 0);
         if (inIsWhole) {
             EXPECT_EQ(frames, kFrameCount);
             EXPECT_EQ(run, kFrameCount);
         } else {
             EXPECT_LE(frames, run);
-            EXPECT_GE(frames, run - 1);
+            EXPECT_GE(frames, run - mayBeSpoilt);
         }
         ASSERT_GT(frames, 0);
         EXPECT_EQ(ReadPictureNumber(clip.GetPicture(FrameTime(frames - 1, 1))), frames - 1);
