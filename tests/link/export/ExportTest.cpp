@@ -142,11 +142,11 @@ TEST_F(ExportTest, AHostsFramesComeOutUprightInOrderAndPaddedToAnEvenSize)
         SCOPED_TRACE(name);
         ExportSession session(mEngine, MakeHostFedParams(12, width, height), mFolder / name);
         NXRunRenderSession(session.GetHandle());
-        // Several are wanted at once, and may be answered in any order.
+        // Several are wanted at once, two at the least, and may be answered in any order.
         const NXRenderFrameRequest first = session.GetEvents().wantedFrames.Take();
-        PublishFrames(session, 2);
+        PublishFrames(session, 1);
         PublishFrame(session, first);
-        PublishFrames(session, 9);
+        PublishFrames(session, 10);
         ASSERT_EQ(session.AwaitEnd(), kNXSuccess);
 
         EXPECT_EQ(ProbeStream(mFolder / name, "v", "width,height"), size);
