@@ -112,6 +112,17 @@ TEST(Opening, ACutOffFileGivesTheFramesItHas)
 
 // A file that grows while it is read, as one being recorded does, is read as it was when it was opened. A transport
 // stream shows it, as its demuxer makes packets of whatever bytes follow.
+// Two pictures half a minute apart, of a codec that may store pictures ahead of their turn, in a container whose index
+// lists only keyframes, so that its end is checked by decoding: the pause is no gap left by pictures that were cut off.
+TEST(Opening, AWholeFileKeepsALastPictureLongAfterTheOneBefore)
+{
+    const ScopedEngine engine;
+    const Path pause =
+        MakeMedia("pause.mkv", "-f lavfi -i color=s=64x64:r=1:d=2 -vf setpts=N*30/TB -r 1000 -vsync vfr -c:v libx264");
+    const Time64 duration = OpenedClip(pause).GetInfo().duration;
+    EXPECT_EQ(duration.numerator * 1000, 30'001 * duration.denominator);
+}
+
 TEST(Opening, WhatIsWrittenAfterOpeningIsNotRead)
 {
     const TemporaryFolder folder;

@@ -11,6 +11,9 @@ namespace {
 
 using tovikmediatypes::Ticks;
 
+// The most B-frames in a row that the common codecs allow.
+constexpr int kMaxPicturesStoredLater = 16;
+
 int64_t StampOf(const AVPacket& inPacket)
 {
     return inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
@@ -101,11 +104,14 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
         return !isJudged || isShown(inStamp) || (inStamp < keyframe && inStamp != last);
     };
 
-    // Only pictures that were stored ahead of their turn can leave a gap, and only so near the end.
+    // Only pictures that were stored ahead of their turn can leave a gap, and only so near the end. No codec stores
+    // more than kMaxPicturesStoredLater pictures after one that is shown after them, so a longer gap is a pause in a
+    // stream of varying rate, not pictures that were cut off.
     const size_t gapsFrom = stamps.size() - std::min(stamps.size(), static_cast<size_t>(inReorderDepth) + 1);
     for (size_t i = 0; i < stamps.size(); ++i) {
-        const bool isMissingBefore = inReorderDepth > 0 && i > 0 && i >= gapsFrom &&
-                                     inTrack.TimeOf(stamps[i]) - inTrack.TimeOf(stamps[i - 1]) > frame * 7 / 4;
+        const Ticks gap = i > 0 ? inTrack.TimeOf(stamps[i]) - inTrack.TimeOf(stamps[i - 1]) : 0;
+        const bool isMissingBefore = inReorderDepth > 0 && i >= gapsFrom && gap > frame * 7 / 4 &&
+                                     gap <= frame * (kMaxPicturesStoredLater + 1) + frame / 2;
         if (isMissingBefore || !isGood(stamps[i]))
             return i > 0 ? inTrack.TimeOf(stamps[i - 1]) + frame : inTrack.TimeOf(stamps[i]);
     }
