@@ -120,11 +120,13 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
 
 // The decoder holds pictures back until it has seen those that are shown before them. Those that only the end of the
 // packets brings out may have been waiting for pictures that were cut off, and would each be shown in the place of the
-// first that is missing: without stamps that say so, there is no telling.
+// first that is missing: without stamps that say so, there is no telling. Where no judged picture comes out and one
+// failed, the first judged packet was cut through: the pictures stored before it fill the places before its own.
 std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                           size_t inJudgedFrom)
 {
-    if (inPackets.size() <= inJudgedFrom || inJudgedFrom == 0 || inTrack.frameDuration <= 0)
+    const bool startsTrack = !inPackets.empty() && inPackets.front()->dts <= inTrack.firstTimestamp;
+    if (inPackets.size() <= inJudgedFrom || (inJudgedFrom == 0 && !startsTrack) || inTrack.frameDuration <= 0)
         return std::nullopt;
     for (AVPacket* packet : inPackets)
         packet->pts = packet->dts;
@@ -135,13 +137,15 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
     };
     std::vector<Shown> shown;
     FrameClock clock(inTrack);
-    clock.Restart(inPackets.front()->dts);
+    clock.Restart(startsTrack ? std::nullopt : std::optional(inPackets.front()->dts));
     bool hasFailed = false;
     DecodeAll(
         inTrack, Decoder::Threading::kWithinFrames, inPackets,
         [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
-            // A picture that failed without coming out leaves its place to the next one.
-            hasFailed |= inHasFailed && inPacket >= inJudgedFrom;
+            // A picture that failed without coming out leaves its place to the next one. One that the end cut off
+            // may still decode without fault, from the little that is left of it.
+            const bool isCutOff = inPacket < inPackets.size() && (inPackets[inPacket]->flags & AV_PKT_FLAG_CORRUPT);
+            hasFailed |= (inHasFailed || isCutOff) && inPacket >= inJudgedFrom;
             if (!inFrame)
                 return;
             const bool isHeldBack = inPacket == inPackets.size() && inTrack.ReordersFrames();
@@ -150,6 +154,8 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
         },
         [&clock](const AVPacket& inPacket) { clock.NotePacket(inPacket); });
 
+    if (shown.empty())
+        return hasFailed ? std::optional(inTrack.TimeOf(inPackets[inJudgedFrom]->dts)) : std::nullopt;
     const auto firstBad = std::ranges::find(shown, false, &Shown::isGood);
     if (firstBad != shown.begin())
         return inTrack.TimeOf(std::prev(firstBad)->place) + inTrack.frameDuration;

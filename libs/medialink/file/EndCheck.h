@@ -21,8 +21,9 @@ std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& in
                                                             std::span<const int64_t> inLatestStamps, int inReorderDepth,
                                                             bool inTrustsGuesses);
 
-// The same for pictures that take their packets' timestamps in turn, which they find only from the second keyframe
-// that is decoded. The packets run from the keyframe before it, and those from inJudgedFrom, the second, are judged.
+// The same for pictures that take their packets' timestamps in turn, which they find from the start of the track, or
+// else only from the second keyframe that is decoded. The packets run from a keyframe, and those from inJudgedFrom on
+// are judged: from the second keyframe among them, or from the first where that starts the track.
 std::optional<tovikmediatypes::Ticks> FindPictureEndInTurn(const VideoTrack& inTrack,
                                                            std::span<AVPacket* const> inPackets, size_t inJudgedFrom);
 

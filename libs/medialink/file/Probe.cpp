@@ -165,8 +165,9 @@ private:
     }
 
     // Where there is no duration to aim at, or no way to seek, this reads the whole file. So it does where the tail
-    // that the header promises holds no packet, as in a file that was cut short. Where the container cannot prove
-    // that its last packets are whole, they are then decoded, once.
+    // that the header promises holds no packet, as in a file that was cut short, or where the jump landed after the
+    // keyframes that the check of pictures in decode order needs. Where the container cannot prove that its last
+    // packets are whole, they are then decoded, once.
     void SurveyEnd()
     {
         const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
@@ -185,8 +186,10 @@ private:
         }
         while (ObserveNextPacket()) {
         }
-        if (hasJumped && !guideSurvey->HasEnd()) {
-            mReadFromStart = true;
+        // Only a tail that holds nothing says that the file was cut short.
+        const bool isTailEmpty = hasJumped && !guideSurvey->HasEnd();
+        if (isTailEmpty || (hasJumped && mVideo && mVideo->MissesTailStart(*mMedia.video))) {
+            mFindsTailEmpty = isTailEmpty;
             if (JumpTo(guide, guide.firstTimestamp)) {
                 while (ObserveNextPacket()) {
                 }
@@ -265,7 +268,7 @@ private:
         const bool endsInPartialPacket =
             (mVideo && mVideo->EndsInPartialPacket()) || (mAudio && mAudio->EndsInPartialPacket());
         const bool isEndedByCheck = (mVideo && mVideo->IsEndedByCheck()) || (mAudio && mAudio->IsEndedByCheck());
-        return mIndexReachesPastEnd || mReadFromStart || endsInPartialPacket || isEndedByCheck ||
+        return mIndexReachesPastEnd || mFindsTailEmpty || endsInPartialPacket || isEndedByCheck ||
                (isPromised && inMeasured + slack < promised);
     }
 
@@ -312,7 +315,7 @@ private:
     std::optional<TrackSurvey> mVideo;
     std::optional<TrackSurvey> mAudio;
     bool mIndexReachesPastEnd = false;
-    bool mReadFromStart = false;
+    bool mFindsTailEmpty = false;
 };
 
 } // namespace

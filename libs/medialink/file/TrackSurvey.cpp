@@ -168,6 +168,7 @@ void TrackSurvey::KeepInTail(const AVPacket& inPacket)
             mTailBytes -= dropped->size;
         mTailPackets -= mTail.front().size();
         mTail.pop_front();
+        mHasDroppedTail = true;
     };
     if (inPacket.flags & AV_PKT_FLAG_KEY) {
         mTail.emplace_back();
@@ -183,6 +184,7 @@ void TrackSurvey::KeepInTail(const AVPacket& inPacket)
         dropFirstGroup();
     if (mTailPackets > mMaxTailPackets || mTailBytes > kMaxTailBytes) {
         // Until the next keyframe, there is nothing that could be checked.
+        mHasDroppedTail = true;
         mTail.clear();
         mTailBytes = 0;
         mTailPackets = 0;
@@ -194,15 +196,36 @@ int TrackSurvey::GetReorderDepth() const
     return std::max(mStream.codecpar->video_delay, mHasReorderedStamps ? 1 : 0);
 }
 
+// Pictures that take their places in turn find them from the start of the track, or else only from the second keyframe
+// that is decoded.
+bool TrackSurvey::TailStartsTrack(const VideoTrack& inTrack) const
+{
+    const int64_t first = mTail.empty() ? AV_NOPTS_VALUE : mTail.front().front()->dts;
+    return first != AV_NOPTS_VALUE && first <= inTrack.firstTimestamp;
+}
+
+size_t TrackSurvey::CountGroupsToCheck(const VideoTrack& inTrack) const
+{
+    if (inTrack.timing == FrameTiming::kCounted)
+        return 0;
+    return FrameClock(inTrack).NeedsRunUp() && !TailStartsTrack(inTrack) ? 2 : 1;
+}
+
+bool TrackSurvey::MissesTailStart(const VideoTrack& inTrack) const
+{
+    return mKeepsTail && FrameClock(inTrack).NeedsRunUp() && !mHasDroppedTail &&
+           mTail.size() < CountGroupsToCheck(inTrack);
+}
+
 // Most files are checked from the last keyframe. Where that finds fault, the check starts again from the keyframe
 // before, so that pictures which lean on those before the last keyframe decode as they do in the whole file. Pictures
-// that take their places in turn find them only from the second keyframe that is decoded, and so are checked from the
-// third before the end.
+// that take their places in turn are checked from the third keyframe before the end, and judged from the second, where
+// the packets do not start the track.
 bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesses)
 {
     const bool takesPlacesInTurn = FrameClock(inTrack).NeedsRunUp();
-    const size_t groupsNeeded = takesPlacesInTurn ? 3 : 1;
-    if (mTail.size() < groupsNeeded || inTrack.timing == FrameTiming::kCounted)
+    const size_t groupsNeeded = CountGroupsToCheck(inTrack);
+    if (groupsNeeded == 0 || mTail.size() < groupsNeeded)
         return false;
 
     // The packets of the last groups, and where the second of them starts: the first leads up to what is judged.
@@ -215,8 +238,8 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
     };
     try {
         if (takesPlacesInTurn) {
-            const auto [packets, judgedFrom] = gather(3);
-            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, judgedFrom);
+            const auto [packets, judgedFrom] = gather(std::min(mTail.size(), kTailGroups));
+            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, TailStartsTrack(inTrack) ? 0 : judgedFrom);
         } else {
             const auto [packets, judgedFrom] = gather(1);
             mCheckedEnd =
@@ -297,6 +320,7 @@ void TrackSurvey::ForgetEnd()
     mTail.clear();
     mTailBytes = 0;
     mTailPackets = 0;
+    mHasDroppedTail = false;
 }
 
 FrameTiming TrackSurvey::GetTiming() const

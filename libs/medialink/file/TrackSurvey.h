@@ -48,6 +48,10 @@ public:
     // were too many to keep, or no keyframe among them. inTrustsGuesses: whether the container's guess at the last
     // picture's timestamp may stand.
     bool CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesses);
+    // Whether the packets kept since the last jump begin too late for that check of pictures that take their places
+    // in turn, which could have kept enough of them: the jump did not land early enough on a keyframe, as it may not
+    // in an AVI file whose index is gone.
+    bool MissesTailStart(const VideoTrack& inTrack) const;
     bool CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration);
     // Whether a check ended the track earlier than its packets do.
     bool IsEndedByCheck() const { return mIsEndedByCheck; }
@@ -75,6 +79,9 @@ private:
     tovikmediatypes::Ticks EndOf(const Track& inTrack, const LastPacket& inPacket,
                                  tovikmediatypes::Ticks inFrameDuration) const;
     int GetReorderDepth() const;
+    bool TailStartsTrack(const VideoTrack& inTrack) const;
+    // That the picture check needs; none where it cannot be made.
+    size_t CountGroupsToCheck(const VideoTrack& inTrack) const;
     void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);
     bool IsWhole(const AVPacket& inPacket) const;
     std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
@@ -106,6 +113,7 @@ private:
     int64_t mTailBytes = 0;
     size_t mTailPackets = 0;
     size_t mMaxTailPackets = 0;
+    bool mHasDroppedTail = false;                      // since the last jump, for want of room
     std::optional<tovikmediatypes::Ticks> mCheckedEnd; // which stands in for the estimate
     bool mIsEndedByCheck = false;
 };

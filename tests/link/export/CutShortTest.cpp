@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <random>
 #include <sstream>
 
 namespace nuvexatest {
@@ -81,6 +82,13 @@ const Kind kKinds[] = {
     {"wav", "wav", "-c:a pcm_s16le", Layout::kWave, 0, false},
 };
 
+// The most pictures in a row that its encoding may store ahead of their turn.
+int CountBFrames(const Kind& inKind)
+{
+    const size_t option = inKind.encoding.find(" -bf ");
+    return option != std::string::npos ? std::stoi(inKind.encoding.substr(option + 5)) : 0;
+}
+
 void PrintTo(const Kind& inKind, std::ostream* outStream)
 {
     *outStream << inKind.name;
@@ -119,13 +127,14 @@ struct Packet {
     bool isVideo;
     int64_t position;
     int64_t size;
+    bool isKey = false;
 };
 
 std::vector<Packet> ProbePackets(const Path& inFile)
 {
     std::vector<Packet> packets;
     for (const std::string& line :
-         Split(RunFFprobe("-show_entries packet=codec_type,pos,size -of compact=p=0 " + Quote(inFile)), '\n')) {
+         Split(RunFFprobe("-show_entries packet=codec_type,pos,size,flags -of compact=p=0 " + Quote(inFile)), '\n')) {
         std::map<std::string, std::string> fields;
         for (const std::string& field : Split(line, '|')) {
             if (const size_t equals = field.find('='); equals != std::string::npos)
@@ -133,7 +142,8 @@ std::vector<Packet> ProbePackets(const Path& inFile)
         }
         const std::string& type = fields["codec_type"];
         if ((type == "video" || type == "audio") && fields["pos"] != "N/A" && !fields["pos"].empty())
-            packets.push_back({type == "video", std::stoll(fields["pos"]), std::stoll(fields["size"])});
+            packets.push_back({type == "video", std::stoll(fields["pos"]), std::stoll(fields["size"]),
+                               fields["flags"].starts_with('K')});
     }
     std::ranges::stable_sort(packets, {}, &Packet::position);
     return packets;
@@ -387,6 +397,8 @@ protected:
 
     // Opens and exports the file, and compares it with what ffmpeg decodes of it.
     void Check(const Path& inFile, bool inIsWhole);
+    // Each cut of the whole file in turn.
+    void CheckCuts(const Path& inWhole, const std::vector<Cut>& inCuts);
 
     const TemporaryFolder mFolder;
     ExportingEngine mEngine;
@@ -412,7 +424,7 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
         // or out of place, or less: the picture that the cut went through may show its number, as its lower part is
         // concealed, and so may the B-frames' later reference, which is shown after it and so ends with it.
         const int run = CountUnbrokenRun(source.pictureNumbers);
-        const int mayBeSpoilt = 1 + (kind.encoding.find(kWithBFrames) != std::string::npos ? kBFrames : 0);
+        const int mayBeSpoilt = 1 + CountBFrames(kind);
         if (inIsWhole) {
             EXPECT_EQ(frames, kFrameCount);
             EXPECT_EQ(run, kFrameCount);
@@ -480,20 +492,24 @@ TEST_P(CutShort, KeepsAllOfAWholeFile)
     Check(whole, true);
 }
 
-TEST_P(CutShort, EndsWhereItsDataEnds)
+void CutShort::CheckCuts(const Path& inWhole, const std::vector<Cut>& inCuts)
 {
-    const Kind& kind = GetParam();
-    const Path whole = MakeWhole(kind);
-    mSoundDelay = FindSoundDelay(kind, whole);
-    const std::string bytes = ReadFile(whole);
-    const std::vector<Cut> cuts = ChooseCuts(kind, whole, bytes);
-    ASSERT_GE(cuts.size(), 24u);
-    const Path cut = mFolder / Concat("cut.", kind.extension);
-    for (const auto& [size, what] : cuts) {
+    mSoundDelay = FindSoundDelay(GetParam(), inWhole);
+    const std::string bytes = ReadFile(inWhole);
+    const Path cut = mFolder / Concat("cut.", GetParam().extension);
+    for (const auto& [size, what] : inCuts) {
         SCOPED_TRACE(Concat(size, " bytes of ", bytes.size(), ": ", what));
         WriteFile(cut, std::string_view(bytes).substr(0, size));
         Check(cut, false);
     }
+}
+
+TEST_P(CutShort, EndsWhereItsDataEnds)
+{
+    const Path whole = MakeWhole(GetParam());
+    const std::vector<Cut> cuts = ChooseCuts(GetParam(), whole, ReadFile(whole));
+    ASSERT_GE(cuts.size(), 24u);
+    CheckCuts(whole, cuts);
 }
 
 TEST_P(CutShort, DataThatGoesMissingAfterTheOpenFailsWhatNeedsIt)
@@ -511,6 +527,96 @@ TEST_P(CutShort, DataThatGoesMissingAfterTheOpenFailsWhatNeedsIt)
     const Path film = mFolder / "film.mkv";
     EXPECT_EQ(Export(clip, film), kNXExportSourceError);
     EXPECT_FALSE(fs::exists(film));
+}
+
+// AVI stores pictures in the order of decoding, with no times of their own, so that a picture stored ahead of its turn
+// shows only in what is decoded. Whatever B-frames the encoder chose, and wherever a cut falls, every slot up to the
+// end shows its own picture. Groups of a second leave fewer than three keyframes in the stretch that opening reads at
+// the end.
+const std::string kAVIWithH264 = "-c:v libx264 -preset veryfast -g 25 -threads 1 -c:a ac3 ";
+const std::string kAVIWithMPEG4 = "-c:v mpeg4 -g 25 -threads 1 -c:a libmp3lame ";
+
+const Kind kBFramePatterns[] = {
+    {"h264_b1_fixed", "avi", kAVIWithH264 + "-bf 1 -b_strategy 0 -b-pyramid none", Layout::kAVI, 1536},
+    {"h264_b3_fixed_pyramid", "avi", kAVIWithH264 + "-bf 3 -b_strategy 0 -b-pyramid normal", Layout::kAVI, 1536},
+    {"h264_b3_adaptive", "avi", kAVIWithH264 + "-bf 3 -b_strategy 2 -b-pyramid none", Layout::kAVI, 1536},
+    {"h264_b2_adaptive_pyramid", "avi", kAVIWithH264 + "-bf 2 -b_strategy 1 -b-pyramid normal", Layout::kAVI, 1536},
+    {"mpeg4_b1_fixed", "avi", kAVIWithMPEG4 + "-bf 1 -b_strategy 0", Layout::kAVI, 1152},
+    {"mpeg4_b3_adaptive", "avi", kAVIWithMPEG4 + "-bf 3 -b_strategy 2", Layout::kAVI, 1152},
+};
+
+class CutShortAVIWithBFrames : public CutShort {
+protected:
+    // At the start, the middle and the end of every picture of a group, counted back from the last: keyframe to
+    // keyframe, as ffprobe finds them.
+    std::vector<Cut> ChooseCutsInGroup(const Path& inWhole, int inBack) const;
+};
+
+std::vector<Cut> CutShortAVIWithBFrames::ChooseCutsInGroup(const Path& inWhole, int inBack) const
+{
+    std::vector<Packet> pictures;
+    std::ranges::copy_if(ProbePackets(inWhole), std::back_inserter(pictures), &Packet::isVideo);
+    std::vector<size_t> keyframes;
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        if (pictures[index].isKey)
+            keyframes.push_back(index);
+    }
+    keyframes.push_back(pictures.size());
+    if (std::ssize(keyframes) <= inBack + 1)
+        return {};
+    std::vector<Cut> cuts;
+    for (size_t index = keyframes[keyframes.size() - inBack - 2]; index < keyframes[keyframes.size() - inBack - 1];
+         ++index) {
+        const Packet& picture = pictures[index];
+        const std::string name = Concat("picture ", index, " of ", pictures.size());
+        cuts.push_back({picture.position, "start of " + name});
+        cuts.push_back({picture.position + picture.size / 2, "middle of " + name});
+        cuts.push_back({picture.position + picture.size, "end of " + name});
+    }
+    return cuts;
+}
+
+INSTANTIATE_TEST_SUITE_P(, CutShortAVIWithBFrames, testing::ValuesIn(kBFramePatterns),
+                         [](const auto& inInfo) { return inInfo.param.name; });
+
+// From past the first fifth of the pictures to the end of the last packet.
+TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesWhereverItIsCut)
+{
+    const Path whole = MakeWhole(GetParam());
+    Check(whole, true);
+    const std::vector<Packet> packets = ProbePackets(whole);
+    std::vector<Packet> pictures;
+    std::ranges::copy_if(packets, std::back_inserter(pictures), &Packet::isVideo);
+    ASSERT_GE(pictures.size(), 30u);
+    const int64_t earliest = pictures[pictures.size() / 5].position;
+    const int64_t end = packets.back().position + packets.back().size;
+
+    // The generator's numbers are the same in every standard library, and so is what is made of them here.
+    std::mt19937_64 random(20240530);
+    std::map<int64_t, std::string> cuts;
+    while (cuts.size() < 40)
+        cuts.emplace(earliest + static_cast<int64_t>(random() % static_cast<uint64_t>(end - earliest)),
+                     Concat("cut ", cuts.size(), " of the seeded list"));
+    std::vector<Cut> chosen;
+    for (const auto& [size, what] : cuts)
+        chosen.push_back({size, what});
+    CheckCuts(whole, chosen);
+}
+
+TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesInItsLastGroup)
+{
+    const Path whole = MakeWhole(GetParam());
+    const std::vector<Cut> cuts = ChooseCutsInGroup(whole, 0);
+    ASSERT_FALSE(cuts.empty());
+    CheckCuts(whole, cuts);
+}
+
+TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesInTheGroupBeforeTheLast)
+{
+    const Path whole = MakeWhole(GetParam());
+    const std::vector<Cut> cuts = ChooseCutsInGroup(whole, 1);
+    ASSERT_FALSE(cuts.empty());
+    CheckCuts(whole, cuts);
 }
 
 TEST(CutShortHeader, DoesNotOpen)
