@@ -24,13 +24,76 @@ bool IsClean(const AVFrame& inFrame)
     return !(inFrame.flags & AV_FRAME_FLAG_CORRUPT) && inFrame.decode_error_flags == 0;
 }
 
+// On the threads that a clip's own decoder takes, which bring frames out later than their packets, and failures with
+// them. So nothing can be laid to its packet, and the pass stands only where there is nothing to lay: where no packet
+// fails, every frame is clean, and each packet that is shown from the first on gives the frame of its own timestamp.
+// Then the frames' properties, without their pictures, in the order in which they came out. Such threads may also
+// leave a picture that was concealed unmarked, so they are only for packets that are known to be whole.
+std::optional<std::vector<ffmpeg::Frame>> DecodeCleanlyAcrossFrames(const Track& inTrack,
+                                                                    std::span<AVPacket* const> inPackets)
+{
+    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, Decoder::Threading::kAcrossFrames);
+    std::vector<ffmpeg::Frame> frames;
+    std::vector<int64_t> shown;
+    for (size_t next = 0; next <= inPackets.size(); ++next) {
+        const AVPacket* packet = next < inPackets.size() ? inPackets[next] : nullptr;
+        decoder.Send(packet);
+        while (ffmpeg::Frame frame = decoder.Receive()) {
+            if (!IsClean(*frame))
+                return std::nullopt;
+            shown.push_back(frame->pts);
+            ffmpeg::Frame properties(ffmpeg::Allocated(av_frame_alloc()));
+            ffmpeg::Check(av_frame_copy_props(properties.get(), frame.get()), "A frame cannot be described");
+            frames.push_back(std::move(properties));
+        }
+        if (decoder.TakeFailure())
+            return std::nullopt;
+    }
+
+    // Pictures that are shown before the first, and lean on pictures before it, may not be decoded at all.
+    std::ranges::sort(shown);
+    const int64_t first = inPackets.empty() ? AV_NOPTS_VALUE : inPackets.front()->pts;
+    for (const AVPacket* packet : inPackets) {
+        if (packet->size == 0 || (packet->flags & AV_PKT_FLAG_DISCARD))
+            continue;
+        if (packet->pts == AV_NOPTS_VALUE)
+            return std::nullopt;
+        const bool isLeading = packet->pts < first && packet != inPackets.back();
+        if (!isLeading && !std::ranges::binary_search(shown, packet->pts))
+            return std::nullopt;
+    }
+    return frames;
+}
+
 // Each packet is sent after the frames of the one before have been taken, and a failure is laid to the packet last
 // sent. inTakeFrame is given the number of that packet, or the count of packets for the frames that the end brings
 // out, and once more after its frames with a null frame.
+//
+// Threading::kAcrossFrames decodes on more threads first, and where that pass stands, it is given as though the
+// decoder had held every frame back until the end, with the frames' properties but not their pictures. Otherwise the
+// packets are decoded again, as with Threading::kWithinFrames.
 template <typename TakeFrame>
 void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<AVPacket* const> inPackets,
                const TakeFrame& inTakeFrame, const std::function<void(const AVPacket&)>& inBeforeSend = {})
 {
+    // A decoder that has no threads across frames brings each out in its turn.
+    if (inThreading == Decoder::Threading::kAcrossFrames && !(inTrack.codec->capabilities & AV_CODEC_CAP_FRAME_THREADS))
+        inThreading = Decoder::Threading::kWithinFrames;
+    if (inThreading == Decoder::Threading::kAcrossFrames) {
+        if (const std::optional<std::vector<ffmpeg::Frame>> frames = DecodeCleanlyAcrossFrames(inTrack, inPackets)) {
+            for (size_t packet = 0; packet < inPackets.size(); ++packet) {
+                if (inBeforeSend)
+                    inBeforeSend(*inPackets[packet]);
+                inTakeFrame(packet, nullptr, false);
+            }
+            for (const ffmpeg::Frame& frame : *frames)
+                inTakeFrame(inPackets.size(), frame.get(), false);
+            inTakeFrame(inPackets.size(), nullptr, false);
+            return;
+        }
+        inThreading = Decoder::Threading::kWithinFrames;
+    }
+
     Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, inThreading);
     for (size_t next = 0; next <= inPackets.size(); ++next) {
         const AVPacket* packet = next < inPackets.size() ? inPackets[next] : nullptr;
@@ -54,7 +117,7 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 // group, or a keyframe that only starts a refresh, which a decoder shows once it has found its feet.
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                            size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
-                                           int inReorderDepth, bool inTrustsGuesses)
+                                           int inReorderDepth, bool inTrustsGuesses, Decoder::Threading inThreading)
 {
     if (inPackets.size() <= inJudgedFrom || inTrack.frameDuration <= 0)
         return std::nullopt;
@@ -72,17 +135,16 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
     std::ranges::sort(stamps);
     stamps.erase(std::ranges::unique(stamps).begin(), stamps.end());
 
-    DecodeAll(inTrack, Decoder::Threading::kWithinFrames, inPackets,
-              [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
-                  if (!inFrame) {
-                      if (inHasFailed && inPacket < inPackets.size())
-                          failed.push_back(StampOf(*inPackets[inPacket]));
-                      return;
-                  }
-                  const int64_t shown = inFrame->pts != AV_NOPTS_VALUE ? inFrame->pts : inFrame->best_effort_timestamp;
-                  if (shown != AV_NOPTS_VALUE && IsClean(*inFrame))
-                      clean.push_back(inTrack.TimeOf(shown));
-              });
+    DecodeAll(inTrack, inThreading, inPackets, [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
+        if (!inFrame) {
+            if (inHasFailed && inPacket < inPackets.size())
+                failed.push_back(StampOf(*inPackets[inPacket]));
+            return;
+        }
+        const int64_t shown = inFrame->pts != AV_NOPTS_VALUE ? inFrame->pts : inFrame->best_effort_timestamp;
+        if (shown != AV_NOPTS_VALUE && IsClean(*inFrame))
+            clean.push_back(inTrack.TimeOf(shown));
+    });
     std::ranges::sort(clean);
 
     const Ticks frame = inTrack.frameDuration;

@@ -5,11 +5,11 @@
 #include "libs/medialink/audio/ChannelMatrix.h"
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/TrackSurvey.h"
+#include "libs/medialink/file/WriterEnd.h"
 #include "libs/medialink/file/XMP.h"
 #include "libs/medialink/video/VideoDescription.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 
 namespace vantrel {
@@ -80,8 +80,10 @@ private:
             mVideo.emplace(mContainer, *stream);
         if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_AUDIO))
             mAudio.emplace(mContainer, *stream);
+        // Where the container proves that the file is whole, its last packets are whole too.
+        mIsFinished = ProvesWriterFinished(mContainer, mMedia.file);
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
-            if (*survey && !IndexesEveryPacket((*survey)->GetStream()))
+            if (*survey && !mIsFinished && !IndexesEveryPacket((*survey)->GetStream()))
                 (*survey)->KeepTail();
         }
     }
@@ -220,11 +222,7 @@ private:
         const int64_t size = mContainer.GetFileSize();
         if (mContainer.Is("mpegts"))
             return size % 188 == 0 || size % 192 == 0 || size % 204 == 0;
-        if (!mContainer.Is("mpeg") || size % kPackSize == 0)
-            return true;
-        std::array<std::byte, 4> end{};
-        return size >= 4 && mMedia.file.Read(size - 4, end) == 4 &&
-               end == std::array{std::byte{0}, std::byte{0}, std::byte{1}, std::byte{0xB9}};
+        return !mContainer.Is("mpeg") || size % kPackSize == 0 || EndsWithProgramEndCode(mMedia.file);
     }
 
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
@@ -257,9 +255,11 @@ private:
     }
 
     // The header's promise is broken where the index reaches beyond the file, where the last packet was cut off, or
-    // where there is less than the header says.
+    // where there is less than the header says. A file that its writer finished is as long as it is.
     bool IsCutShort(Ticks inMeasured) const
     {
+        if (mIsFinished)
+            return false;
         const bool isPromised = mContainer->duration_estimation_method != AVFMT_DURATION_FROM_PTS &&
                                 mContainer->duration > 0 && mContainer->duration != AV_NOPTS_VALUE;
         const Ticks promised =
@@ -314,6 +314,7 @@ private:
     std::set<AVCodecID> mAskedCodecs;
     std::optional<TrackSurvey> mVideo;
     std::optional<TrackSurvey> mAudio;
+    bool mIsFinished = false;
     bool mIndexReachesPastEnd = false;
     bool mFindsTailEmpty = false;
 };

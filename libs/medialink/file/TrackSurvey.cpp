@@ -242,12 +242,12 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
             mCheckedEnd = FindPictureEndInTurn(inTrack, packets, TailStartsTrack(inTrack) ? 0 : judgedFrom);
         } else {
             const auto [packets, judgedFrom] = gather(1);
-            mCheckedEnd =
-                FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetReorderDepth(), inTrustsGuesses);
+            mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetReorderDepth(),
+                                                inTrustsGuesses, ChooseThreading(packets));
             if (mCheckedEnd && mTail.size() >= 2) {
                 const auto [more, judgedFrom] = gather(2);
-                mCheckedEnd =
-                    FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetReorderDepth(), inTrustsGuesses);
+                mCheckedEnd = FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetReorderDepth(),
+                                                    inTrustsGuesses, ChooseThreading(more));
             }
         }
     } catch (const LinkError& error) {
@@ -269,6 +269,17 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
     }
     NoteCheckedEnd(inTrack, inTrack.frameDuration);
     return true;
+}
+
+// Where the container gives each packet's size, one that a cut went through is known, and the others hold all that
+// their writer wrote: what they lack shows in the pictures that come out, which frame threads give as they are. An MPEG
+// stream's last packet may have been cut short without a sign, and only a decoder that marks concealed pictures finds
+// it.
+Decoder::Threading TrackSurvey::ChooseThreading(std::span<AVPacket* const> inPackets) const
+{
+    const bool areWhole =
+        std::ranges::all_of(inPackets, [this](const AVPacket* inPacket) { return IsWhole(*inPacket); });
+    return mPacketsHaveSizes && areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kWithinFrames;
 }
 
 void TrackSurvey::NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration)

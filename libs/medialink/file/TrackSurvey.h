@@ -12,7 +12,8 @@ namespace vantrel {
 class TrackSurvey {
 public:
     TrackSurvey(const Container& inContainer, const AVStream& inStream)
-        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")), mFileSize(inContainer.GetFileSize())
+        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")),
+          mPacketsHaveSizes(inContainer.Is("matroska") || inContainer.Is("flv")), mFileSize(inContainer.GetFileSize())
     {}
 
     // Takes packets of any stream, in the file's order; null for the end of the file.
@@ -82,6 +83,7 @@ private:
     bool TailStartsTrack(const VideoTrack& inTrack) const;
     // That the picture check needs; none where it cannot be made.
     size_t CountGroupsToCheck(const VideoTrack& inTrack) const;
+    Decoder::Threading ChooseThreading(std::span<AVPacket* const> inPackets) const;
     void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);
     bool IsWhole(const AVPacket& inPacket) const;
     std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
@@ -89,6 +91,7 @@ private:
 
     const AVStream& mStream;
     const bool mDurationsIncludePadding;
+    const bool mPacketsHaveSizes;
     const int64_t mFileSize;
     std::optional<Decoder> mDecoder;
     ffmpeg::Frame mFirstFrame;

@@ -53,6 +53,8 @@ struct Kind {
     bool hasVideo = true;
     // Written to a pipe, as a live recording is: with no duration and no index.
     bool isPiped = false;
+    // Closed with the code that ends a program stream, which ffmpeg leaves out and other writers add last.
+    bool hasEndCode = false;
 };
 
 // Pictures that may be stored ahead of their turn.
@@ -74,6 +76,7 @@ const Kind kKinds[] = {
     {"ts", "ts", kH264 + "-c:a aac", Layout::kTransport, 1024},
     {"mpg", "mpg", kMPEG2 + "-c:a mp2", Layout::kProgram, 1152},
     {"vob", "vob", kMPEG2 + "-c:a ac3", Layout::kProgram, 1536},
+    {"mpg_end_code", "mpg", kMPEG2 + "-c:a mp2", Layout::kProgram, 1152, true, false, true},
     {"ogv", "ogv", "-c:v libtheora -g 12 -threads 1 -c:a libvorbis", Layout::kOgg, 1024},
     {"flv", "flv", kH264 + "-c:a aac", Layout::kPackets, 1024},
     {"aac", "aac", "-c:a aac", Layout::kPackets, 1024, false},
@@ -98,9 +101,12 @@ Path MakeWhole(const Kind& inKind)
 {
     const std::string pictures =
         inKind.hasVideo ? Concat("-f lavfi -i ", Quote(NumberedPictures(kFrameCount, "25")), " ") : "";
-    return MakeMedia(Concat("whole-", inKind.name, ".", inKind.extension),
-                     Concat(pictures, "-f lavfi -i sine=f=440:r=", kSampleRate, ":d=", kSeconds, " ", inKind.encoding,
-                            inKind.isPiped ? " -f matroska - >" : ""));
+    const char* output = inKind.isPiped      ? " -f matroska - >"
+                         : inKind.hasEndCode ? R"( -f mpeg - | { cat; printf '\000\000\001\271'; } >)"
+                                             : "";
+    return MakeMedia(
+        Concat("whole-", inKind.name, ".", inKind.extension),
+        Concat(pictures, "-f lavfi -i sine=f=440:r=", kSampleRate, ":d=", kSeconds, " ", inKind.encoding, output));
 }
 
 double ToSeconds(const Time64& inTime)

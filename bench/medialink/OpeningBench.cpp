@@ -1,0 +1,87 @@
+// Opening a whole 20 s 1080p30 file with sound, through kNXOpenClipNoAudioConform, in containers that say less of
+// their end than MP4 does, each against the same streams in MP4. Where the container proves that its writer finished,
+// opening costs about as much as in MP4; where it cannot, the end of the file is decoded at open.
+#include "bench/support/Processes.h"
+#include "bench/support/Report.h"
+#include "libs/core/Text.h"
+#include "tests/support/Commands.h"
+#include "tests/support/NumberedMedia.h"
+#include "tests/support/OpenedClip.h"
+
+namespace {
+
+using namespace nuvexatest;
+using tovikcore::Concat;
+
+constexpr int kRuns = 15;
+constexpr int kPinnedProcessors = 8;
+constexpr double kProvenLimit = 1.5;
+constexpr double kUnprovenLimit = 3;
+
+// 20 s of 1080p30 with a camera's grain, and a group of pictures a second.
+std::string Source()
+{
+    const std::string pictures = Concat(NumberedPictures(600, "30", 1920, 1080), ",noise=alls=8:allf=t");
+    return Concat("-f lavfi -i ", Quote(pictures), " -f lavfi -i sine=r=48000:d=20 -ac 2 -g 30 -keyint_min 30 ");
+}
+
+Path Remux(const Path& inSource, const std::string& inName, const std::string& inFormat)
+{
+    return MakeMedia(inName, Concat("-i ", Quote(inSource), " -c copy -f ", inFormat));
+}
+
+void Open(const Path& inFile)
+{
+    const OpenedClip clip(inFile, NXOpenClipNoAudioConform);
+    if (clip.GetOutcome().status != kNXSuccess)
+        throw std::runtime_error("The clip did not open: " + inFile.string());
+}
+
+struct Case {
+    const char* name;
+    Path file;
+    Path reference; // the same streams in MP4
+    double limit;
+};
+
+void Measure(Report& ioReport)
+{
+    const int processors = CountProcessors();
+    const std::string cores = Concat(processors, processors == 1 ? " core" : " cores");
+    const Path h264 = MakeMedia("opening-h264.mp4", Source() + "-c:v libx264 -preset veryfast -b:v 16M -c:a aac");
+    const Path vp9 = MakeMedia("opening-vp9.webm", Source() + "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 "
+                                                              "-row-mt 1 -b:v 8M -c:a libopus");
+    const Path vp9InMP4 = Remux(vp9, "opening-vp9.mp4", "mp4");
+    const Case cases[] = {
+        {"H.264 in Matroska with its index", Remux(h264, "opening.mkv", "matroska"), h264, kProvenLimit},
+        {"VP9 in WebM", vp9, vp9InMP4, kProvenLimit},
+        {"H.264 in Matroska written to a pipe",
+         MakeMedia("opening-piped.mkv", Concat("-i ", Quote(h264), " -c copy -f matroska - >")), h264, kUnprovenLimit},
+        {"H.264 in MPEG-TS", Remux(h264, "opening.ts", "mpegts"), h264, kUnprovenLimit},
+    };
+
+    const ScopedEngine engine;
+    // Once each, so that every file is in the page cache and the engine has started.
+    for (const Case& item : cases) {
+        Open(item.file);
+        Open(item.reference);
+    }
+    ioReport.Note(Concat("Open a whole 20 s 1080p30 H.264 file in MP4, on ", cores),
+                  {MedianMilliseconds(kRuns, [&] { Open(h264); }), " ms"});
+    for (const Case& item : cases) {
+        ioReport.AtMost(Concat("Open a whole 20 s 1080p30 file, ", item.name, ", against MP4, on ", cores),
+                        Ratio(Compare(
+                            kRuns, [&](int) { Open(item.file); }, [&](int) { Open(item.reference); })),
+                        item.limit);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    Report report;
+    Measure(report);
+    const bool isPinned = CountProcessors() <= kPinnedProcessors;
+    return isPinned ? report.GetExitCode() : std::max(report.GetExitCode(), RunSelfPinned(kPinnedProcessors));
+}
