@@ -80,8 +80,5 @@ void Measure(Report& ioReport)
 
 int main()
 {
-    Report report;
-    Measure(report);
-    const bool isPinned = CountProcessors() <= kPinnedProcessors;
-    return isPinned ? report.GetExitCode() : std::max(report.GetExitCode(), RunSelfPinned(kPinnedProcessors));
+    return MeasureHereAndPinned(kPinnedProcessors, Measure);
 }

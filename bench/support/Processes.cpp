@@ -1,5 +1,6 @@
 #include "bench/support/Processes.h"
 
+#include "bench/support/Report.h"
 #include "bench/support/Usage.h"
 
 #include <sched.h>
@@ -119,6 +120,14 @@ Ended RunWatched(const std::string& inShellCommand)
         throw std::runtime_error("Failed: " + inShellCommand);
     ended.processorSeconds = GetSeconds(usage.ru_utime) + GetSeconds(usage.ru_stime);
     return ended;
+}
+
+int MeasureHereAndPinned(int inCount, const std::function<void(Report&)>& inMeasure)
+{
+    Report report;
+    inMeasure(report);
+    const bool isPinned = CountProcessors() <= inCount;
+    return isPinned ? report.GetExitCode() : std::max(report.GetExitCode(), RunSelfPinned(inCount));
 }
 
 } // namespace nuvexatest
