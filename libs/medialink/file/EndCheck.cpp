@@ -11,9 +11,6 @@ namespace {
 
 using tovikmediatypes::Ticks;
 
-// The most B-frames in a row that the common codecs allow.
-constexpr int kMaxPicturesStoredLater = 16;
-
 int64_t StampOf(const AVPacket& inPacket)
 {
     return inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
@@ -117,7 +114,8 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 // group, or a keyframe that only starts a refresh, which a decoder shows once it has found its feet.
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                            size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
-                                           int inReorderDepth, bool inTrustsGuesses, Decoder::Threading inThreading)
+                                           const PictureOrder& inOrder, int inReorderDepth, bool inTrustsGuesses,
+                                           Decoder::Threading inThreading)
 {
     if (inPackets.size() <= inJudgedFrom || inTrack.frameDuration <= 0)
         return std::nullopt;
@@ -166,14 +164,15 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
         return !isJudged || isShown(inStamp) || (inStamp < keyframe && inStamp != last);
     };
 
-    // Only pictures that were stored ahead of their turn can leave a gap, and only so near the end. No codec stores
-    // more than kMaxPicturesStoredLater pictures after one that is shown after them, so a longer gap is a pause in a
-    // stream of varying rate, not pictures that were cut off.
+    // Only pictures that were stored ahead of their turn can leave a gap, and only so near the end. A pause, or a lower
+    // rate, leaves gaps too, so a gap is taken for pictures that were cut off only where their count says that some
+    // are missing there, which would have been stored after the last packet.
     const size_t gapsFrom = stamps.size() - std::min(stamps.size(), static_cast<size_t>(inReorderDepth) + 1);
     for (size_t i = 0; i < stamps.size(); ++i) {
-        const Ticks gap = i > 0 ? inTrack.TimeOf(stamps[i]) - inTrack.TimeOf(stamps[i - 1]) : 0;
-        const bool isMissingBefore = inReorderDepth > 0 && i >= gapsFrom && gap > frame * 7 / 4 &&
-                                     gap <= frame * (kMaxPicturesStoredLater + 1) + frame / 2;
+        const bool isMissingBefore =
+            inReorderDepth > 0 && i >= gapsFrom && i > 0 &&
+            inOrder.IsCutOffBefore(stamps[i - 1], stamps[i], inTrack.TimeOf(stamps[i]) - inTrack.TimeOf(stamps[i - 1]),
+                                   frame);
         if (isMissingBefore || !isGood(stamps[i]))
             return i > 0 ? inTrack.TimeOf(stamps[i - 1]) + frame : inTrack.TimeOf(stamps[i]);
     }

@@ -2,6 +2,7 @@
 
 #include "libs/medialink/ffmpeg/Decoder.h"
 #include "libs/medialink/file/MediaFile.h"
+#include "libs/medialink/file/PictureOrder.h"
 
 #include <span>
 
@@ -13,13 +14,15 @@ namespace vantrel {
 
 // Where the pictures that can each be shown in their own slot, with every slot before them, end. The packets run from
 // a keyframe, and those from inJudgedFrom on are judged; inLatestStamps are the latest timestamps of whole packets, in
-// rising order. Where inTrustsGuesses is false, the last picture to be shown does not keep a timestamp that the
-// container worked out for it, as it does for a picture that has no position of its own: it follows those stored before
-// it, which is wrong where the pictures stored after it, to be shown before it, are missing. Nothing where every
-// picture is there. Threading::kAcrossFrames is for packets that are all known to be whole, and is the quickest.
+// rising order, and inOrder counts the latest pictures. Where inTrustsGuesses is false, the last picture to be shown
+// does not keep a timestamp that the container worked out for it, as it does for a picture that has no position of its
+// own: it follows those stored before it, which is wrong where the pictures stored after it, to be shown before it, are
+// missing. Nothing where every picture is there. Threading::kAcrossFrames is for packets that are all known to be
+// whole, and is the quickest.
 std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& inTrack,
                                                             std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
-                                                            std::span<const int64_t> inLatestStamps, int inReorderDepth,
+                                                            std::span<const int64_t> inLatestStamps,
+                                                            const PictureOrder& inOrder, int inReorderDepth,
                                                             bool inTrustsGuesses, Decoder::Threading inThreading);
 
 // The same for pictures that take their packets' timestamps in turn, which they find from the start of the track, or

@@ -121,6 +121,9 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
     const int64_t timestamp = inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
     if (timestamp == AV_NOPTS_VALUE || (inPacket.flags & AV_PKT_FLAG_DISCARD))
         return;
+    // A packet that was cut off was stored all the same, and its picture's header may still be whole.
+    if (mStream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && GetReorderDepth() > 0)
+        KeepLatestPacket(inPacket);
     mEndsInPartialPacket = !IsWhole(inPacket);
     if (mEndsInPartialPacket)
         return;
@@ -191,6 +194,29 @@ void TrackSurvey::KeepInTail(const AVPacket& inPacket)
     }
 }
 
+// The count of pictures can only be read from a keyframe: the packets are kept from the last keyframe before the
+// latest of them, where there is room.
+void TrackSurvey::KeepLatestPacket(const AVPacket& inPacket)
+{
+    mLatestPackets.emplace_back(ffmpeg::Allocated(av_packet_clone(&inPacket)));
+    mLatestPacketBytes += inPacket.size;
+    mPictureOrder.reset();
+    const auto dropFirst = [this] {
+        mLatestPacketBytes -= mLatestPackets.front()->size;
+        mLatestPackets.pop_front();
+    };
+    const auto isKey = [](const ffmpeg::Packet& inKept) { return (inKept->flags & AV_PKT_FLAG_KEY) != 0; };
+    while (mLatestPackets.size() > kLatestStampCount) {
+        const auto nextKey = std::find_if(mLatestPackets.begin() + 1, mLatestPackets.end(), isKey);
+        const bool leavesEnough = nextKey != mLatestPackets.end() &&
+                                  mLatestPackets.end() - nextKey >= static_cast<ptrdiff_t>(kLatestStampCount);
+        const bool isTooMuch = std::ssize(mLatestPackets) > kMaxTailPackets || mLatestPacketBytes > kMaxTailBytes;
+        if (isKey(mLatestPackets.front()) && !leavesEnough && !isTooMuch)
+            break;
+        dropFirst();
+    }
+}
+
 int TrackSurvey::GetReorderDepth() const
 {
     return std::max(mStream.codecpar->video_delay, mHasReorderedStamps ? 1 : 0);
@@ -215,6 +241,16 @@ bool TrackSurvey::MissesTailStart(const VideoTrack& inTrack) const
 {
     return mKeepsTail && FrameClock(inTrack).NeedsRunUp() && !mHasDroppedTail &&
            mTail.size() < CountGroupsToCheck(inTrack);
+}
+
+const PictureOrder& TrackSurvey::GetPictureOrder() const
+{
+    if (!mPictureOrder) {
+        std::vector<const AVPacket*> packets;
+        std::ranges::transform(mLatestPackets, std::back_inserter(packets), &ffmpeg::Packet::get);
+        mPictureOrder.emplace(*mStream.codecpar, packets);
+    }
+    return *mPictureOrder;
 }
 
 // Most files are checked from the last keyframe. Where that finds fault, the check starts again from the keyframe
@@ -242,12 +278,12 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
             mCheckedEnd = FindPictureEndInTurn(inTrack, packets, TailStartsTrack(inTrack) ? 0 : judgedFrom);
         } else {
             const auto [packets, judgedFrom] = gather(1);
-            mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetReorderDepth(),
-                                                inTrustsGuesses, ChooseThreading(packets));
+            mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetPictureOrder(),
+                                                GetReorderDepth(), inTrustsGuesses, ChooseThreading(packets));
             if (mCheckedEnd && mTail.size() >= 2) {
                 const auto [more, judgedFrom] = gather(2);
-                mCheckedEnd = FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetReorderDepth(),
-                                                    inTrustsGuesses, ChooseThreading(more));
+                mCheckedEnd = FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetPictureOrder(),
+                                                    GetReorderDepth(), inTrustsGuesses, ChooseThreading(more));
             }
         }
     } catch (const LinkError& error) {
@@ -313,9 +349,15 @@ void TrackSurvey::DistrustLastPacket()
         return;
     mEndsInPartialPacket = true;
     // Where stamps jump back near the end, the last packet's may already have left the latest.
-    const auto last = std::ranges::find(mLatestStamps, *std::exchange(mLastInFileOrder, std::nullopt));
+    const auto last = std::ranges::find(mLatestStamps, *mLastInFileOrder);
     if (last != mLatestStamps.end())
         mLatestStamps.erase(last);
+    if (!mLatestPackets.empty() && Summarise(*mLatestPackets.back()).timestamp == *mLastInFileOrder) {
+        mLatestPacketBytes -= mLatestPackets.back()->size;
+        mLatestPackets.pop_back();
+        mPictureOrder.reset();
+    }
+    mLastInFileOrder.reset();
     if (mLatestStamps.empty())
         mLast.reset();
     else if (mLast && mLast->timestamp > mLatestStamps.back())
@@ -328,6 +370,9 @@ void TrackSurvey::ForgetEnd()
     mLast.reset();
     mEndsInPartialPacket = false;
     mLatestStamps.clear();
+    mLatestPackets.clear();
+    mLatestPacketBytes = 0;
+    mPictureOrder.reset();
     mTail.clear();
     mTailBytes = 0;
     mTailPackets = 0;
@@ -395,7 +440,7 @@ tovikmediatypes::Ticks TrackSurvey::EndOf(const Track& inTrack, const LastPacket
 }
 
 // Where a cut ends the file, pictures that were stored ahead of their turn may be there while those shown before them
-// are not. Only a gap of about two pictures or more is taken for one that is missing.
+// are not. A gap is taken for them as the count of pictures judges it, so that a pause or a lower rate is not.
 std::optional<tovikmediatypes::Ticks> TrackSurvey::FindFirstMissingPicture(const Track& inTrack,
                                                                            tovikmediatypes::Ticks inFrameDuration) const
 {
@@ -405,7 +450,8 @@ std::optional<tovikmediatypes::Ticks> TrackSurvey::FindFirstMissingPicture(const
     const size_t window = std::min(mLatestStamps.size(), static_cast<size_t>(reorderDepth) + 2);
     for (size_t i = mLatestStamps.size() - window; i + 1 < mLatestStamps.size(); ++i) {
         const tovikmediatypes::Ticks shown = inTrack.TimeOf(mLatestStamps[i]);
-        if (inTrack.TimeOf(mLatestStamps[i + 1]) - shown > inFrameDuration * 7 / 4)
+        if (GetPictureOrder().IsCutOffBefore(mLatestStamps[i], mLatestStamps[i + 1],
+                                             inTrack.TimeOf(mLatestStamps[i + 1]) - shown, inFrameDuration))
             return shown + inFrameDuration;
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/ffmpeg/Decoder.h"
 #include "libs/medialink/file/MediaFile.h"
+#include "libs/medialink/file/PictureOrder.h"
 
 #include <deque>
 
@@ -79,11 +80,13 @@ private:
                                                       tovikmediatypes::Ticks inFrameDuration) const;
     tovikmediatypes::Ticks EndOf(const Track& inTrack, const LastPacket& inPacket,
                                  tovikmediatypes::Ticks inFrameDuration) const;
+    void KeepLatestPacket(const AVPacket& inPacket);
     int GetReorderDepth() const;
     bool TailStartsTrack(const VideoTrack& inTrack) const;
     // That the picture check needs; none where it cannot be made.
     size_t CountGroupsToCheck(const VideoTrack& inTrack) const;
     Decoder::Threading ChooseThreading(std::span<AVPacket* const> inPackets) const;
+    const PictureOrder& GetPictureOrder() const;
     void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);
     bool IsWhole(const AVPacket& inPacket) const;
     std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
@@ -110,6 +113,11 @@ private:
     std::optional<int64_t> mLastInFileOrder;
     // The latest timestamps of whole packets, in rising order.
     std::vector<int64_t> mLatestStamps;
+    // The latest whole packets of pictures that may be stored ahead of their turn, in the file's order, and what their
+    // count says.
+    std::deque<ffmpeg::Packet> mLatestPackets;
+    int64_t mLatestPacketBytes = 0;
+    mutable std::optional<PictureOrder> mPictureOrder;
 
     bool mKeepsTail = false;
     std::deque<PacketGroup> mTail; // for sound, one group of the last packets

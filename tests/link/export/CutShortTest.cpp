@@ -625,6 +625,102 @@ TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesInTheGroupBeforeTheLast)
     CheckCuts(whole, cuts);
 }
 
+// Whole files whose pictures do not come at one rate, as a webcam in low light or a capture that drops frames gives
+// them, with B-frames: the gaps between their pictures near the end are no pictures that a cut took away.
+struct VaryingRate {
+    const char* name;
+    // Filters that leave some of the source's pictures out, or show one later.
+    const char* filters;
+};
+
+const VaryingRate kVaryingRates[] = {
+    {"half_rate_at_the_end", "select='lt(n,125)+not(mod(n,2))'"},
+    {"pause_of_100ms", "settb=1/1000,setpts='PTS+gte(N,149)*100'"},
+    {"pause_of_400ms", "settb=1/1000,setpts='PTS+gte(N,149)*400'"},
+    {"pause_of_1s", "settb=1/1000,setpts='PTS+gte(N,149)*1000'"},
+    // Every seventh and every eleventh, the second before the last.
+    {"drops_all_along", "select='not(eq(mod(n,7),3))*not(eq(mod(n,11),5))'"},
+};
+
+struct VaryingRateFile {
+    const VaryingRate* rate;
+    const char* codec;
+    const char* extension;
+};
+
+void PrintTo(const VaryingRateFile& inFile, std::ostream* outStream)
+{
+    *outStream << inFile.rate->name << "_" << inFile.codec << "_" << inFile.extension;
+}
+
+std::vector<VaryingRateFile> ListVaryingRateFiles()
+{
+    // FLV holds no HEVC.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"h264", "mkv"}, {"h264", "flv"}, {"h264", "ts"}, {"hevc", "mkv"}, {"hevc", "ts"}};
+    std::vector<VaryingRateFile> files;
+    for (const VaryingRate& rate : kVaryingRates) {
+        for (const auto& [codec, extension] : kinds)
+            files.push_back({&rate, codec, extension});
+    }
+    return files;
+}
+
+class CutShortVaryingRate : public testing::TestWithParam<VaryingRateFile> {};
+
+INSTANTIATE_TEST_SUITE_P(, CutShortVaryingRate, testing::ValuesIn(ListVaryingRateFiles()), [](const auto& inInfo) {
+    return Concat(inInfo.param.rate->name, "_", inInfo.param.codec, "_", inInfo.param.extension);
+});
+
+// Every picture is shown in its own slot, from its time to the next picture's, and the clip lasts until the last
+// picture has had a slot of the source's rate.
+TEST_P(CutShortVaryingRate, KeepsEveryPictureOfAWholeFile)
+{
+    const ScopedEngine engine;
+    const VaryingRateFile& param = GetParam();
+    const std::string encoding = std::string(param.codec) == "h264"
+                                     ? kH264
+                                     : "-c:v libx265 -preset veryfast -g 12" + kWithBFrames +
+                                           "-x265-params pools=1:frame-threads=1:log-level=error ";
+    const Path file = MakeMedia(Concat("varying.", param.extension),
+                                Concat("-f lavfi -i ", Quote(NumberedPictures(kFrameCount, "25")), " -vf ",
+                                       Quote(param.rate->filters), " -vsync vfr ", encoding));
+
+    // The timestamps of the pictures, in the order in which they are shown, and the times of the clip that they give.
+    const std::vector<std::string> timeBase = Split(ProbeStream(file, "v:0", "time_base"), '/');
+    ASSERT_EQ(timeBase.size(), 2u);
+    std::vector<int64_t> stamps;
+    for (const std::string& line :
+         Split(RunFFprobe("-select_streams v:0 -show_entries packet=pts -of csv=p=0 " + Quote(file)), '\n')) {
+        if (!line.empty())
+            stamps.push_back(std::stoll(line));
+    }
+    std::ranges::sort(stamps);
+    const std::vector<int> numbers = ReadPictureNumbers(file);
+    ASSERT_EQ(numbers.size(), stamps.size());
+    ASSERT_TRUE(std::ranges::is_sorted(numbers));
+    const auto timeOf = [&](size_t inPicture) {
+        return Time64{(stamps[inPicture] - stamps.front()) * std::stoll(timeBase[0]), std::stoll(timeBase[1])};
+    };
+
+    const OpenedClip clip(file);
+    ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
+    const double duration = NXSeconds(clip.GetInfo().duration);
+    const Time64 last = timeOf(stamps.size() - 1);
+    const Time64 end{last.numerator * kFrameRate + last.denominator, last.denominator * kFrameRate};
+    EXPECT_NEAR(duration, NXSeconds(end), 1e-9);
+    for (size_t picture = 0; picture < stamps.size(); ++picture) {
+        const Time64 start = timeOf(picture);
+        const Time64 next = picture + 1 < stamps.size() ? timeOf(picture + 1) : end;
+        const Time64 middle{start.numerator * next.denominator + next.numerator * start.denominator,
+                            2 * start.denominator * next.denominator};
+        if (NXSeconds(middle) >= duration)
+            ADD_FAILURE() << "Picture " << numbers[picture] << " at " << NXSeconds(start) << " s is lost.";
+        else
+            EXPECT_EQ(ReadPictureNumber(clip.GetPicture(middle)), numbers[picture]) << NXSeconds(middle);
+    }
+}
+
 TEST(CutShortHeader, DoesNotOpen)
 {
     const ScopedEngine engine;
