@@ -5,7 +5,6 @@
 #include "bench/support/Report.h"
 #include "libs/core/Text.h"
 #include "tests/support/Commands.h"
-#include "tests/support/NumberedMedia.h"
 #include "tests/support/OpenedClip.h"
 
 namespace {
@@ -18,11 +17,12 @@ constexpr int kPinnedProcessors = 8;
 constexpr double kProvenLimit = 1.5;
 constexpr double kUnprovenLimit = 3;
 
-// 20 s of 1080p30 with a camera's grain, and a group of pictures a second.
+// 20 s of 1080p30 of a moving test picture, as a screen or a camera that holds still gives it, with a group of
+// pictures a second. Such pictures cost little to read, so that the open's own work shows beside MP4's.
 std::string Source()
 {
-    const std::string pictures = Concat(NumberedPictures(600, "30", 1920, 1080), ",noise=alls=8:allf=t");
-    return Concat("-f lavfi -i ", Quote(pictures), " -f lavfi -i sine=r=48000:d=20 -ac 2 -g 30 -keyint_min 30 ");
+    return "-f lavfi -i testsrc2=d=20:r=30:s=1920x1080 -f lavfi -i sine=r=48000:d=20 -ac 2 -pix_fmt yuv420p -g 30 "
+           "-keyint_min 30 ";
 }
 
 Path Remux(const Path& inSource, const std::string& inName, const std::string& inFormat)
@@ -48,9 +48,9 @@ void Measure(Report& ioReport)
 {
     const int processors = CountProcessors();
     const std::string cores = Concat(processors, processors == 1 ? " core" : " cores");
-    const Path h264 = MakeMedia("opening-h264.mp4", Source() + "-c:v libx264 -preset veryfast -b:v 16M -c:a aac");
+    const Path h264 = MakeMedia("opening-h264.mp4", Source() + "-c:v libx264 -preset veryfast -c:a aac");
     const Path vp9 = MakeMedia("opening-vp9.webm", Source() + "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 "
-                                                              "-row-mt 1 -b:v 8M -c:a libopus");
+                                                              "-row-mt 1 -b:v 4M -c:a libopus");
     const Path vp9InMP4 = Remux(vp9, "opening-vp9.mp4", "mp4");
     const Case cases[] = {
         {"H.264 in Matroska with its index", Remux(h264, "opening.mkv", "matroska"), h264, kProvenLimit},

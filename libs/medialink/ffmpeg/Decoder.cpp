@@ -38,7 +38,7 @@ const AVCodec* Decoder::FindCodec(const AVStream& inStream)
 }
 
 Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase,
-                 Threading inThreading, int inMostThreads)
+                 Threading inThreading, int inMostThreads, bool inFailsOnDamage)
 {
     if (!inCodec)
         throw LinkError(tovikcore::Concat("There is no decoder for ", avcodec_get_name(inParameters.codec_id), "."));
@@ -49,6 +49,8 @@ Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, 
     mContext->thread_count = inThreading == Threading::kNone ? 1 : CountThreads(inParameters, inMostThreads);
     mContext->thread_type =
         inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
+    if (inFailsOnDamage)
+        mContext->err_recognition |= AV_EF_EXPLODE;
     ffmpeg::Check(avcodec_open2(mContext.get(), inCodec, nullptr), "The decoder cannot be opened");
     mFlags = mContext->flags;
 }

@@ -19,9 +19,9 @@ public:
     static const AVCodec* FindCodec(const AVStream& inStream);
 
     // Raises LinkError, also for a null codec. inMostThreads, where it is positive, caps the threads that inThreading
-    // would take.
+    // would take. inFailsOnDamage: a packet fails wherever the codec finds fault in it, rather than giving what it can.
     Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase, Threading inThreading,
-            int inMostThreads = 0);
+            int inMostThreads = 0, bool inFailsOnDamage = false);
 
     // Call it only after Receive has answered null. A null packet ends the stream and brings out the last frames.
     void Send(const AVPacket* inPacket);

@@ -24,12 +24,19 @@ bool IsClean(const AVFrame& inFrame)
 // On the threads that a clip's own decoder takes, which bring frames out later than their packets, and failures with
 // them. So nothing can be laid to its packet, and the pass stands only where there is nothing to lay: where no packet
 // fails, every frame is clean, and each packet that is shown from the first on gives the frame of its own timestamp.
-// Then the frames' properties, without their pictures, in the order in which they came out. Such threads may also
-// leave a picture that was concealed unmarked, so they are only for packets that are known to be whole.
+// Then the frames' properties, without their pictures, in the order in which they came out. Such threads may leave a
+// picture unmarked where they conceal what a cut took from it, so every fault that the codec finds fails the packet,
+// and the pass stands on none. Where a packet has no timestamp of its own, it cannot stand, and is not tried.
 std::optional<std::vector<ffmpeg::Frame>> DecodeCleanlyAcrossFrames(const Track& inTrack,
                                                                     std::span<AVPacket* const> inPackets)
 {
-    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, Decoder::Threading::kAcrossFrames);
+    const auto isUnstamped = [](const AVPacket* inPacket) {
+        return inPacket->size > 0 && !(inPacket->flags & AV_PKT_FLAG_DISCARD) && inPacket->pts == AV_NOPTS_VALUE;
+    };
+    if (std::ranges::any_of(inPackets, isUnstamped))
+        return std::nullopt;
+
+    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, Decoder::Threading::kAcrossFrames, 0, true);
     std::vector<ffmpeg::Frame> frames;
     std::vector<int64_t> shown;
     for (size_t next = 0; next <= inPackets.size(); ++next) {
@@ -53,8 +60,6 @@ std::optional<std::vector<ffmpeg::Frame>> DecodeCleanlyAcrossFrames(const Track&
     for (const AVPacket* packet : inPackets) {
         if (packet->size == 0 || (packet->flags & AV_PKT_FLAG_DISCARD))
             continue;
-        if (packet->pts == AV_NOPTS_VALUE)
-            return std::nullopt;
         const bool isLeading = packet->pts < first && packet != inPackets.back();
         if (!isLeading && !std::ranges::binary_search(shown, packet->pts))
             return std::nullopt;

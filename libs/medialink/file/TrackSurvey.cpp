@@ -307,15 +307,14 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
     return true;
 }
 
-// Where the container gives each packet's size, one that a cut went through is known, and the others hold all that
-// their writer wrote: what they lack shows in the pictures that come out, which frame threads give as they are. An MPEG
-// stream's last packet may have been cut short without a sign, and only a decoder that marks concealed pictures finds
-// it.
+// Where the container gives each packet's size, one that a cut went through is known; an MPEG stream's last packet may
+// have been cut short without a sign. Either way, frame threads that fail on every fault in the packets find what a cut
+// left, and where they find any, the packets are decoded again one picture at a time, which lays each to its packet.
 Decoder::Threading TrackSurvey::ChooseThreading(std::span<AVPacket* const> inPackets) const
 {
     const bool areWhole =
         std::ranges::all_of(inPackets, [this](const AVPacket* inPacket) { return IsWhole(*inPacket); });
-    return mPacketsHaveSizes && areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kWithinFrames;
+    return areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kWithinFrames;
 }
 
 void TrackSurvey::NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration)

@@ -13,8 +13,7 @@ namespace vantrel {
 class TrackSurvey {
 public:
     TrackSurvey(const Container& inContainer, const AVStream& inStream)
-        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")),
-          mPacketsHaveSizes(inContainer.Is("matroska") || inContainer.Is("flv")), mFileSize(inContainer.GetFileSize())
+        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")), mFileSize(inContainer.GetFileSize())
     {}
 
     // Takes packets of any stream, in the file's order; null for the end of the file.
@@ -94,7 +93,6 @@ private:
 
     const AVStream& mStream;
     const bool mDurationsIncludePadding;
-    const bool mPacketsHaveSizes;
     const int64_t mFileSize;
     std::optional<Decoder> mDecoder;
     ffmpeg::Frame mFirstFrame;
