@@ -549,6 +549,8 @@ const Kind kBFramePatterns[] = {
     {"h264_b2_adaptive_pyramid", "avi", kAVIWithH264 + "-bf 2 -b_strategy 1 -b-pyramid normal", Layout::kAVI, 1536},
     {"mpeg4_b1_fixed", "avi", kAVIWithMPEG4 + "-bf 1 -b_strategy 0", Layout::kAVI, 1152},
     {"mpeg4_b3_adaptive", "avi", kAVIWithMPEG4 + "-bf 3 -b_strategy 2", Layout::kAVI, 1152},
+    {"mpeg4_b3_fixed", "avi", kAVIWithMPEG4 + "-bf 3 -b_strategy 0", Layout::kAVI, 1152},
+    {"mpeg4_b1_adaptive", "avi", kAVIWithMPEG4 + "-bf 1 -b_strategy 2", Layout::kAVI, 1152},
 };
 
 class CutShortAVIWithBFrames : public CutShort {
