@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace vantrel {
 namespace {
@@ -120,7 +121,7 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
 std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                            size_t inJudgedFrom, std::span<const int64_t> inLatestStamps,
                                            const PictureOrder& inOrder, int inReorderDepth, bool inTrustsGuesses,
-                                           Decoder::Threading inThreading)
+                                           std::optional<Decoder::Threading> inDecoding)
 {
     if (inPackets.size() <= inJudgedFrom || inTrack.frameDuration <= 0)
         return std::nullopt;
@@ -138,16 +139,20 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
     std::ranges::sort(stamps);
     stamps.erase(std::ranges::unique(stamps).begin(), stamps.end());
 
-    DecodeAll(inTrack, inThreading, inPackets, [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
-        if (!inFrame) {
-            if (inHasFailed && inPacket < inPackets.size())
-                failed.push_back(StampOf(*inPackets[inPacket]));
-            return;
-        }
-        const int64_t shown = inFrame->pts != AV_NOPTS_VALUE ? inFrame->pts : inFrame->best_effort_timestamp;
-        if (shown != AV_NOPTS_VALUE && IsClean(*inFrame))
-            clean.push_back(inTrack.TimeOf(shown));
-    });
+    if (!inDecoding)
+        std::ranges::transform(stamps, std::back_inserter(clean),
+                               [&](int64_t inStamp) { return inTrack.TimeOf(inStamp); });
+    else
+        DecodeAll(inTrack, *inDecoding, inPackets, [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
+            if (!inFrame) {
+                if (inHasFailed && inPacket < inPackets.size())
+                    failed.push_back(StampOf(*inPackets[inPacket]));
+                return;
+            }
+            const int64_t shown = inFrame->pts != AV_NOPTS_VALUE ? inFrame->pts : inFrame->best_effort_timestamp;
+            if (shown != AV_NOPTS_VALUE && IsClean(*inFrame))
+                clean.push_back(inTrack.TimeOf(shown));
+        });
     std::ranges::sort(clean);
 
     const Ticks frame = inTrack.frameDuration;

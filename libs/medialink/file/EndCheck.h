@@ -18,12 +18,11 @@ namespace vantrel {
 // does not keep a timestamp that the container worked out for it, as it does for a picture that has no position of its
 // own: it follows those stored before it, which is wrong where the pictures stored after it, to be shown before it, are
 // missing. Nothing where every picture is there. Threading::kAcrossFrames is for packets that are all known to be
-// whole, and is the quickest.
-std::optional<tovikmediatypes::Ticks> FindStampedPictureEnd(const VideoTrack& inTrack,
-                                                            std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
-                                                            std::span<const int64_t> inLatestStamps,
-                                                            const PictureOrder& inOrder, int inReorderDepth,
-                                                            bool inTrustsGuesses, Decoder::Threading inThreading);
+// whole, and is the quickest; no decoding at all is for packets that are known to decode, and each shows its picture.
+std::optional<tovikmediatypes::Ticks>
+FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
+                      std::span<const int64_t> inLatestStamps, const PictureOrder& inOrder, int inReorderDepth,
+                      bool inTrustsGuesses, std::optional<Decoder::Threading> inDecoding);
 
 // The same for pictures that take their packets' timestamps in turn, which they find from the start of the track, or
 // else only from the second keyframe that is decoded. The packets run from a keyframe, and those from inJudgedFrom on

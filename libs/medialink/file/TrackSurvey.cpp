@@ -279,11 +279,11 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
         } else {
             const auto [packets, judgedFrom] = gather(1);
             mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetPictureOrder(),
-                                                GetReorderDepth(), inTrustsGuesses, ChooseThreading(packets));
+                                                GetReorderDepth(), inTrustsGuesses, ChooseDecoding(packets));
             if (mCheckedEnd && mTail.size() >= 2) {
                 const auto [more, judgedFrom] = gather(2);
                 mCheckedEnd = FindStampedPictureEnd(inTrack, more, judgedFrom, mLatestStamps, GetPictureOrder(),
-                                                    GetReorderDepth(), inTrustsGuesses, ChooseThreading(more));
+                                                    GetReorderDepth(), inTrustsGuesses, ChooseDecoding(more));
             }
         }
     } catch (const LinkError& error) {
@@ -307,13 +307,17 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
     return true;
 }
 
-// Where the container gives each packet's size, one that a cut went through is known; an MPEG stream's last packet may
-// have been cut short without a sign. Either way, frame threads that fail on every fault in the packets find what a cut
-// left, and where they find any, the packets are decoded again one picture at a time, which lays each to its packet.
-Decoder::Threading TrackSurvey::ChooseThreading(std::span<AVPacket* const> inPackets) const
+// Where the container gives each packet's size, one that a cut went through is known, and where none was, every
+// picture decodes: each leans only on pictures stored before it, which a cut at the end leaves. So nothing is decoded,
+// unless the structure of the file leaves the last packet in doubt, as an MPEG stream's may be cut short without a
+// sign. Frame threads that fail on every fault in the packets find what a cut left, and where they find any, the
+// packets are decoded again one picture at a time, which lays each to its packet.
+std::optional<Decoder::Threading> TrackSurvey::ChooseDecoding(std::span<AVPacket* const> inPackets) const
 {
     const bool areWhole =
         std::ranges::all_of(inPackets, [this](const AVPacket* inPacket) { return IsWhole(*inPacket); });
+    if (areWhole && (mGivesPacketSizes || mIsLastPacketProvenWhole))
+        return std::nullopt;
     return areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kWithinFrames;
 }
 

@@ -13,7 +13,9 @@ namespace vantrel {
 class TrackSurvey {
 public:
     TrackSurvey(const Container& inContainer, const AVStream& inStream)
-        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")), mFileSize(inContainer.GetFileSize())
+        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")),
+          mGivesPacketSizes(inContainer.Is("matroska") || inContainer.Is("flv") || inContainer.Is("avi")),
+          mFileSize(inContainer.GetFileSize())
     {}
 
     // Takes packets of any stream, in the file's order; null for the end of the file.
@@ -41,6 +43,8 @@ public:
     void DistrustLastPacket();
     // Says that the file ends before its header or its index promise, though no packet showed it.
     void NoteCutShort() { mIsCutShort = true; }
+    // Says that the last packet seen is whole, as the file's structure proves where the container gives no sizes.
+    void NoteLastPacketWhole() { mIsLastPacketProvenWhole = true; }
 
     // Keeps the packets that the checks below decode, from here on: a picture's from the third keyframe before the
     // end, and the last few of sound.
@@ -84,7 +88,7 @@ private:
     bool TailStartsTrack(const VideoTrack& inTrack) const;
     // That the picture check needs; none where it cannot be made.
     size_t CountGroupsToCheck(const VideoTrack& inTrack) const;
-    Decoder::Threading ChooseThreading(std::span<AVPacket* const> inPackets) const;
+    std::optional<Decoder::Threading> ChooseDecoding(std::span<AVPacket* const> inPackets) const;
     const PictureOrder& GetPictureOrder() const;
     void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);
     bool IsWhole(const AVPacket& inPacket) const;
@@ -93,6 +97,8 @@ private:
 
     const AVStream& mStream;
     const bool mDurationsIncludePadding;
+    // So that a packet which a cut went through is dropped, or marked as cut off.
+    const bool mGivesPacketSizes;
     const int64_t mFileSize;
     std::optional<Decoder> mDecoder;
     ffmpeg::Frame mFirstFrame;
@@ -108,6 +114,7 @@ private:
     std::optional<LastPacket> mLast;
     bool mEndsInPartialPacket = false;
     bool mIsCutShort = false;
+    bool mIsLastPacketProvenWhole = false;
     std::optional<int64_t> mLastInFileOrder;
     // The latest timestamps of whole packets, in rising order.
     std::vector<int64_t> mLatestStamps;
