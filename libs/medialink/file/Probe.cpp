@@ -112,6 +112,8 @@ private:
     bool ObserveNextPacket()
     {
         const ffmpeg::Packet packet = mContainer.Read();
+        if (packet && mVideo && packet->stream_index == mVideo->GetStream().index && (packet->flags & AV_PKT_FLAG_KEY))
+            mLastKeyframePosition = packet->pos;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey)
                 (*survey)->Observe(packet.get());
@@ -197,6 +199,8 @@ private:
                 }
             }
         }
+        if (mVideo && ProvesLastPictureWhole())
+            mVideo->NoteLastPacketWhole();
         // A program stream stamps only the pictures that start a pack, and its demuxer works out the rest. Of a file
         // that was certainly cut, the last guess is not trusted; one cut on a pack's boundary cannot be told from a
         // whole file, which keeps its last picture.
@@ -225,10 +229,19 @@ private:
         return !mContainer.Is("mpeg") || size % kPackSize == 0 || EndsWithProgramEndCode(mMedia.file);
     }
 
+    // A transport stream's packets give no sizes, but their own structure may show that the last picture ended.
+    bool ProvesLastPictureWhole() const
+    {
+        const AVStream& stream = mVideo->GetStream();
+        return mContainer.Is("mpegts") && EndsCleanly() && mLastKeyframePosition >= 0 &&
+               ProvesLastAccessUnitWhole(mMedia.file, stream.id, stream.codecpar->codec_id, mLastKeyframePosition);
+    }
+
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
     {
         if (!mContainer.Seek(inGuide.streamIndex, inTimestamp))
             return false;
+        mLastKeyframePosition = -1;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey)
                 (*survey)->ForgetEnd();
@@ -317,6 +330,7 @@ private:
     bool mIsFinished = false;
     bool mIndexReachesPastEnd = false;
     bool mFindsTailEmpty = false;
+    int64_t mLastKeyframePosition = -1; // of the video, in the file, since the last jump
 };
 
 } // namespace
