@@ -74,15 +74,15 @@ std::optional<std::vector<ffmpeg::Frame>> DecodeCleanlyAcrossFrames(const Track&
 //
 // Threading::kAcrossFrames decodes on more threads first, and where that pass stands, it is given as though the
 // decoder had held every frame back until the end, with the frames' properties but not their pictures. Otherwise the
-// packets are decoded again, as with Threading::kWithinFrames.
+// packets are decoded again, on one thread. Threads that share a frame's slices leave a picture unmarked where a cut
+// took its last slices whole, so this pass takes none of them.
 template <typename TakeFrame>
 void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<AVPacket* const> inPackets,
                const TakeFrame& inTakeFrame, const std::function<void(const AVPacket&)>& inBeforeSend = {})
 {
     // A decoder that has no threads across frames brings each out in its turn.
-    if (inThreading == Decoder::Threading::kAcrossFrames && !(inTrack.codec->capabilities & AV_CODEC_CAP_FRAME_THREADS))
-        inThreading = Decoder::Threading::kWithinFrames;
-    if (inThreading == Decoder::Threading::kAcrossFrames) {
+    const bool hasFrameThreads = inTrack.codec->capabilities & AV_CODEC_CAP_FRAME_THREADS;
+    if (inThreading == Decoder::Threading::kAcrossFrames && hasFrameThreads) {
         if (const std::optional<std::vector<ffmpeg::Frame>> frames = DecodeCleanlyAcrossFrames(inTrack, inPackets)) {
             for (size_t packet = 0; packet < inPackets.size(); ++packet) {
                 if (inBeforeSend)
@@ -94,10 +94,9 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
             inTakeFrame(inPackets.size(), nullptr, false);
             return;
         }
-        inThreading = Decoder::Threading::kWithinFrames;
     }
 
-    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, inThreading);
+    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, Decoder::Threading::kNone);
     for (size_t next = 0; next <= inPackets.size(); ++next) {
         const AVPacket* packet = next < inPackets.size() ? inPackets[next] : nullptr;
         if (packet && inBeforeSend)
@@ -211,7 +210,7 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
     clock.Restart(startsTrack ? std::nullopt : std::optional(inPackets.front()->dts));
     bool hasFailed = false;
     DecodeAll(
-        inTrack, Decoder::Threading::kWithinFrames, inPackets,
+        inTrack, Decoder::Threading::kNone, inPackets,
         [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
             // A picture that failed without coming out leaves its place to the next one. One that the end cut off
             // may still decode without fault, from the little that is left of it.

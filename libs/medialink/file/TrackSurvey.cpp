@@ -318,7 +318,7 @@ std::optional<Decoder::Threading> TrackSurvey::ChooseDecoding(std::span<AVPacket
         std::ranges::all_of(inPackets, [this](const AVPacket* inPacket) { return IsWhole(*inPacket); });
     if (areWhole && (mGivesPacketSizes || mIsLastPacketProvenWhole))
         return std::nullopt;
-    return areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kWithinFrames;
+    return areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kNone;
 }
 
 void TrackSurvey::NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration)

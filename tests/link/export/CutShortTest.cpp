@@ -723,6 +723,76 @@ TEST_P(CutShortVaryingRate, KeepsEveryPictureOfAWholeFile)
     }
 }
 
+// A cut that ends a transport stream where a slice of a picture ends, and the next slice's start code begins, leaves
+// that picture's upper part whole and nothing of its lower part. The decoder conceals the rest, and says so only where
+// it decodes the picture on one thread, so the clip ends before that picture.
+TEST(CutShortSlices, EndsBeforeAPictureWhoseLastSlicesWereCutOff)
+{
+    const ScopedEngine engine;
+    const TemporaryFolder folder;
+    constexpr int64_t kSize = 188;
+    const Path whole = MakeMedia("slices.ts", Concat("-f lavfi -i testsrc2=s=320x240:r=", kFrameRate, ":d=", kSeconds,
+                                                     " -c:v libx264 -preset veryfast -threads 1 -bf 0 -g 25 "
+                                                     "-x264-params slices=8"));
+    const std::string bytes = ReadFile(whole);
+
+    // The video's data as the transport packets carry it, one PES packet a picture, and where each packet of it ends.
+    struct PacketEnd {
+        size_t data;  // the length of the video's data so far
+        int64_t file; // the length of the file so far
+        int picture;  // whose PES packet it carries
+    };
+    std::string video;
+    std::vector<PacketEnd> ends;
+    int videoPID = -1;
+    int picture = -1;
+    for (int64_t at = 0; at + kSize <= std::ssize(bytes); at += kSize) {
+        const auto* packet = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        const int pid = (packet[1] & 0x1f) << 8 | packet[2];
+        const int adaptation = packet[3] >> 4 & 3;
+        size_t payload = adaptation == 3 ? 5 + packet[4] : 4;
+        if (adaptation < 1 || payload >= kSize)
+            continue;
+        if (packet[1] & 0x40) {
+            const bool isVideo =
+                std::string_view(bytes.data() + at + payload, 3) == "\0\0\1"sv && (packet[payload + 3] & 0xf0) == 0xe0;
+            if (isVideo)
+                videoPID = pid;
+            if (pid != videoPID)
+                continue;
+            ++picture;
+            payload += 9 + packet[payload + 8];
+        } else if (pid != videoPID) {
+            continue;
+        }
+        video.append(bytes, at + payload, kSize - payload);
+        ends.push_back({video.size(), at + kSize, picture});
+    }
+
+    // Where what is left of the next start code is no more than zeros, and it starts a slice other than the first.
+    std::vector<PacketEnd> cuts;
+    for (const PacketEnd& end : ends) {
+        const size_t code = video.find("\0\0\1"sv, end.data >= 2 ? end.data - 2 : 0);
+        if (code == std::string::npos || code > end.data + 1 || code + 5 > video.size() ||
+            (code > end.data && video[end.data] != 0))
+            continue;
+        const int type = video[code + 3] & 0x1f;
+        const bool isFirstSlice = video[code + 4] & 0x80;
+        if ((type == 1 || type == 5) && !isFirstSlice && end.picture > 0)
+            cuts.push_back(end);
+    }
+    ASSERT_FALSE(cuts.empty()) << "No slice of " << picture + 1 << " pictures starts where a packet ends.";
+
+    const Path cut = folder / "cut.ts";
+    for (const PacketEnd& end : cuts) {
+        WriteFile(cut, std::string_view(bytes).substr(0, end.file));
+        const OpenedClip clip(cut);
+        ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
+        EXPECT_NEAR(ToSeconds(clip.GetInfo().duration), static_cast<double>(end.picture) / kFrameRate, 1e-9)
+            << "cut after " << end.file << " bytes, in picture " << end.picture;
+    }
+}
+
 TEST(CutShortHeader, DoesNotOpen)
 {
     const ScopedEngine engine;
