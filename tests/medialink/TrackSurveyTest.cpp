@@ -23,7 +23,8 @@ TEST(TrackSurvey, DistrustsALastPacketWhoseStampJumpedBack)
     const AVStream& stream = *container.GetStreams()[0];
     ASSERT_EQ(stream.time_base.den, 1000);
 
-    vantrel::TrackSurvey survey(container, stream);
+    const vantrel::ContainerEnd end;
+    vantrel::TrackSurvey survey(container, end, stream);
     vantrel::ffmpeg::Packet packet;
     while (survey.NeedsMorePackets()) {
         packet = container.Read();

@@ -1,7 +1,7 @@
 // The proof, from a transport stream's own packets, that its last picture is whole, against what the demuxer reads of
 // files that were cut at every transport packet of their last group of pictures.
 #include "libs/medialink/ffmpeg/Container.h"
-#include "libs/medialink/file/WriterEnd.h"
+#include "libs/medialink/file/ends/TransportStreamEnd.h"
 #include "tests/support/Commands.h"
 
 #include <gmock/gmock.h>

@@ -5,8 +5,8 @@
 #include "libs/medialink/audio/ChannelMatrix.h"
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/TrackSurvey.h"
-#include "libs/medialink/file/WriterEnd.h"
 #include "libs/medialink/file/XMP.h"
+#include "libs/medialink/file/ends/ContainerEnd.h"
 #include "libs/medialink/video/VideoDescription.h"
 
 #include <algorithm>
@@ -45,7 +45,8 @@ const AVStream* ChooseStream(const Container& inContainer, AVMediaType inType)
 class Probe {
 public:
     Probe(MediaFile& outMedia, const CodecQuestion& inMayUseCodec)
-        : mMedia(outMedia), mMayUseCodec(inMayUseCodec), mContainer(outMedia.file)
+        : mMedia(outMedia), mMayUseCodec(inMayUseCodec), mContainer(outMedia.file),
+          mEnd(ReadContainerEnd(mContainer, outMedia.file))
     {}
 
     void Run()
@@ -77,11 +78,11 @@ private:
         AskAboutCodecs();
 
         if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_VIDEO))
-            mVideo.emplace(mContainer, *stream);
+            mVideo.emplace(mContainer, *mEnd, *stream);
         if (const AVStream* stream = ChooseStream(mContainer, AVMEDIA_TYPE_AUDIO))
-            mAudio.emplace(mContainer, *stream);
+            mAudio.emplace(mContainer, *mEnd, *stream);
         // Where the container proves that the file is whole, its last packets are whole too.
-        mIsFinished = ProvesWriterFinished(mContainer, mMedia.file);
+        mIsFinished = mEnd->ProvesWriterFinished();
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey && !mIsFinished && !IndexesEveryPacket((*survey)->GetStream()))
                 (*survey)->KeepTail();
@@ -216,25 +217,15 @@ private:
         return tovikmediatypes::Rescale(mAudio->GetFirstFrame()->nb_samples, kTicksPerSecond, mMedia.audio->sampleRate);
     }
 
-    // MPEG streams put pictures together from pieces that say nothing of their size, so a cut through the last one
-    // shows only in the file's end: a transport stream ends with a whole packet, and a program stream with a whole
-    // pack, or its end code. A whole file does; so does one cut on such a boundary. Where the end is checked by
-    // decoding, this says only whether the file was certainly cut.
-    bool EndsCleanly() const
-    {
-        constexpr int64_t kPackSize = 2048;
-        const int64_t size = mContainer.GetFileSize();
-        if (mContainer.Is("mpegts"))
-            return size % 188 == 0 || size % 192 == 0 || size % 204 == 0;
-        return !mContainer.Is("mpeg") || size % kPackSize == 0 || EndsWithProgramEndCode(mMedia.file);
-    }
+    // Where a container's units say nothing of their size, as an MPEG stream's, a cut through the last one shows only
+    // in the file's end. A whole file ends on a unit's boundary; so does one cut on such a boundary. Where the end is
+    // checked by decoding, this says only whether the file was certainly cut.
+    bool EndsCleanly() const { return mEnd->EndsCleanly(); }
 
-    // A transport stream's packets give no sizes, but their own structure may show that the last picture ended.
+    // Packets that give no sizes may still show by their own structure that the last picture ended.
     bool ProvesLastPictureWhole() const
     {
-        const AVStream& stream = mVideo->GetStream();
-        return mContainer.Is("mpegts") && EndsCleanly() && mLastKeyframePosition >= 0 &&
-               ProvesLastAccessUnitWhole(mMedia.file, stream.id, stream.codecpar->codec_id, mLastKeyframePosition);
+        return mLastKeyframePosition >= 0 && mEnd->ProvesLastPictureWhole(mVideo->GetStream(), mLastKeyframePosition);
     }
 
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
@@ -324,6 +315,7 @@ private:
     MediaFile& mMedia;
     const CodecQuestion& mMayUseCodec;
     Container mContainer;
+    const std::unique_ptr<const ContainerEnd> mEnd;
     std::set<AVCodecID> mAskedCodecs;
     std::optional<TrackSurvey> mVideo;
     std::optional<TrackSurvey> mAudio;

@@ -138,13 +138,14 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
         mLatestStamps.erase(mLatestStamps.begin());
 }
 
-// A packet that a cut through the file left short is marked as damaged, or reaches beyond the end. Sound that is
-// stored sample by sample is good as far as it goes.
+// A packet that a cut through the file left short is marked as damaged, reaches beyond the end, or is known as cut
+// by the size that its container states. Sound that is stored sample by sample is good as far as it goes.
 bool TrackSurvey::IsWhole(const AVPacket& inPacket) const
 {
     if (IsPlainSamples(mStream.codecpar->codec_id))
         return true;
-    return !(inPacket.flags & AV_PKT_FLAG_CORRUPT) && (inPacket.pos < 0 || inPacket.pos + inPacket.size <= mFileSize);
+    return !(inPacket.flags & AV_PKT_FLAG_CORRUPT) && (inPacket.pos < 0 || inPacket.pos + inPacket.size <= mFileSize) &&
+           !mEnd.StatesCutOff(inPacket);
 }
 
 TrackSurvey::LastPacket TrackSurvey::Summarise(const AVPacket& inPacket) const
@@ -316,7 +317,7 @@ std::optional<Decoder::Threading> TrackSurvey::ChooseDecoding(std::span<AVPacket
 {
     const bool areWhole =
         std::ranges::all_of(inPackets, [this](const AVPacket* inPacket) { return IsWhole(*inPacket); });
-    if (areWhole && (mGivesPacketSizes || mIsLastPacketProvenWhole))
+    if (areWhole && (mEnd.KnowsCutPackets() || mIsLastPacketProvenWhole))
         return std::nullopt;
     return areWhole ? Decoder::Threading::kAcrossFrames : Decoder::Threading::kNone;
 }

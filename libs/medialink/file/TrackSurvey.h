@@ -4,6 +4,7 @@
 #include "libs/medialink/ffmpeg/Decoder.h"
 #include "libs/medialink/file/MediaFile.h"
 #include "libs/medialink/file/PictureOrder.h"
+#include "libs/medialink/file/ends/ContainerEnd.h"
 
 #include <deque>
 
@@ -12,9 +13,9 @@ namespace vantrel {
 // Learns from the packets at the two ends of a stream how it starts and where it ends.
 class TrackSurvey {
 public:
-    TrackSurvey(const Container& inContainer, const AVStream& inStream)
-        : mStream(inStream), mDurationsIncludePadding(!inContainer.Is("ogg")),
-          mGivesPacketSizes(inContainer.Is("matroska") || inContainer.Is("flv") || inContainer.Is("avi")),
+    // The container's end must outlive the survey.
+    TrackSurvey(const Container& inContainer, const ContainerEnd& inEnd, const AVStream& inStream)
+        : mStream(inStream), mEnd(inEnd), mDurationsIncludePadding(!inContainer.Is("ogg")),
           mFileSize(inContainer.GetFileSize())
     {}
 
@@ -96,9 +97,9 @@ private:
                                                                   tovikmediatypes::Ticks inFrameDuration) const;
 
     const AVStream& mStream;
+    // Which may know a packet that a cut went through, or prove the end whole.
+    const ContainerEnd& mEnd;
     const bool mDurationsIncludePadding;
-    // So that a packet which a cut went through is dropped, or marked as cut off.
-    const bool mGivesPacketSizes;
     const int64_t mFileSize;
     std::optional<Decoder> mDecoder;
     ffmpeg::Frame mFirstFrame;

@@ -1,0 +1,38 @@
+#include "libs/medialink/file/ends/ContainerEnd.h"
+
+#include "libs/medialink/file/ends/Kinds.h"
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace ends {
+
+Bytes ReadExactly(const LocalFile& inFile, int64_t inOffset, int64_t inCount)
+{
+    Bytes bytes(static_cast<size_t>(std::max<int64_t>(inCount, 0)));
+    if (inOffset < 0 || inFile.Read(inOffset, std::as_writable_bytes(std::span(bytes))) != std::ssize(bytes))
+        bytes.clear();
+    return bytes;
+}
+
+} // namespace ends
+
+std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContainer, const LocalFile& inFile)
+{
+    if (inContainer.Is("matroska"))
+        return ends::MakeMatroskaEnd(inFile);
+    if (inContainer.Is("ogg"))
+        return ends::MakeOggEnd(inContainer, inFile);
+    if (inContainer.Is("flv"))
+        return ends::MakeFLVEnd(inFile);
+    if (inContainer.Is("mpeg"))
+        return ends::MakeProgramStreamEnd(inFile);
+    if (inContainer.Is("mpegts"))
+        return ends::MakeTransportStreamEnd(inFile);
+    if (inContainer.Is("avi"))
+        return ends::MakeAVIEnd();
+    return std::make_unique<ContainerEnd>();
+}
+
+} // namespace vantrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "libs/medialink/ffmpeg/Container.h"
+
+#include <memory>
+
+namespace vantrel {
+
+// What one kind of container's own structure says of the end of a file, read from its bytes rather than from what
+// the demuxer makes of them. Each kind that says more than nothing has a file of its own beside this one. A kind that
+// knows nothing answers as a file that may have been cut anywhere, with no sign of it.
+class ContainerEnd {
+public:
+    virtual ~ContainerEnd() = default;
+
+    // Whether the file holds all that its writer wrote, as the writer says once it has finished. A file that was cut
+    // short never does; one that does may still be damaged in the middle.
+    virtual bool ProvesWriterFinished() const { return false; }
+
+    // Whether every packet that a cut went through is known: dropped or marked by the demuxer, or found by
+    // StatesCutOff. Then a packet that is not known as cut is whole.
+    virtual bool KnowsCutPackets() const { return false; }
+
+    // Whether the container states where the packet ends, and that lies beyond the end of the file. Cheap for a
+    // packet that does not reach the end of the file, which is all but the last few.
+    virtual bool StatesCutOff([[maybe_unused]] const AVPacket& inPacket) const { return false; }
+
+    // False where the file does not end on a boundary of the container's own units, as a cut file may not.
+    virtual bool EndsCleanly() const { return true; }
+
+    // Whether the last picture of the video stream is all in the file, as the container's units show from inFrom to
+    // the end, without decoding. inFrom: AVPacket::pos of a keyframe.
+    virtual bool ProvesLastPictureWhole([[maybe_unused]] const AVStream& inStream,
+                                        [[maybe_unused]] int64_t inFrom) const
+    {
+        return false;
+    }
+};
+
+// The kind that the container's demuxer reads. The file must outlive it.
+std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContainer, const LocalFile& inFile);
+
+} // namespace vantrel
