@@ -190,8 +190,10 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
 
 // The decoder holds pictures back until it has seen those that are shown before them. Those that only the end of the
 // packets brings out may have been waiting for pictures that were cut off, and would each be shown in the place of the
-// first that is missing: without stamps that say so, there is no telling. Where no judged picture comes out and one
-// failed, the first judged packet was cut through: the pictures stored before it fill the places before its own.
+// first that is missing: without stamps that say so, only the codec's own count of pictures tells, where it has one,
+// that none is missing before such a picture, as none is at the end of a whole file. Where no judged picture comes
+// out and one failed, the first judged packet was cut through: the pictures stored before it fill the places before
+// its own.
 std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
                                           size_t inJudgedFrom)
 {
@@ -200,6 +202,10 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
         return std::nullopt;
     for (AVPacket* packet : inPackets)
         packet->pts = packet->dts;
+    // Each frame keeps the stamp of its own packet, by which the count finds it.
+    const std::vector<const AVPacket*> stored(inPackets.begin(), inPackets.end());
+    const PictureOrder order(*inTrack.parameters, stored, PictureOrder::Stamps::kDecodeOrder);
+    std::optional<int64_t> previousStamp;
 
     struct Shown {
         int64_t place;
@@ -219,8 +225,11 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
             if (!inFrame)
                 return;
             const bool isHeldBack = inPacket == inPackets.size() && inTrack.ReordersFrames();
+            const bool hasAllBefore =
+                !isHeldBack || (previousStamp && order.CountMissingBetween(*previousStamp, inFrame->pts) == int64_t{0});
+            previousStamp = inFrame->pts;
             if (const std::optional<int64_t> place = clock.TimestampOf(*inFrame))
-                shown.push_back({*place, !hasFailed && !isHeldBack && IsClean(*inFrame)});
+                shown.push_back({*place, !hasFailed && hasAllBefore && IsClean(*inFrame)});
         },
         [&clock](const AVPacket& inPacket) { clock.NotePacket(inPacket); });
 
@@ -232,22 +241,33 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
     return firstBad != shown.end() ? std::optional(inTrack.TimeOf(firstBad->place)) : std::nullopt;
 }
 
-// A frame cut off may fail, or give nothing. A decoder that holds frames back gives the last at the end.
-std::optional<size_t> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets)
+// A frame cut off may fail, or give nothing. A decoder that holds frames back gives the last at the end, and so does
+// one whose frames overlap: the last packet's sound then ends a frame later than its stamp and duration say. A frame
+// without a stamp follows the one before.
+std::optional<CleanSound> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets)
 {
-    std::vector<bool> hasSound(inPackets.size());
+    std::vector<std::optional<Ticks>> soundEnd(inPackets.size());
     std::vector<bool> hasFailed(inPackets.size());
+    std::optional<Ticks> previousEnd;
     DecodeAll(inTrack, Decoder::Threading::kNone, inPackets,
               [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
                   const size_t packet = std::min(inPacket, inPackets.size() - 1);
-                  if (inFrame && inFrame->nb_samples > 0 && IsClean(*inFrame))
-                      hasSound[packet] = true;
                   if (!inFrame && inHasFailed)
                       hasFailed[packet] = true;
+                  if (!inFrame || inFrame->nb_samples <= 0 || inFrame->sample_rate <= 0)
+                      return;
+                  const std::optional<Ticks> start =
+                      inFrame->pts != AV_NOPTS_VALUE ? std::optional(inTrack.TimeOf(inFrame->pts)) : previousEnd;
+                  if (!start)
+                      return;
+                  previousEnd = *start + tovikmediatypes::Rescale(inFrame->nb_samples, tovikmediatypes::kTicksPerSecond,
+                                                                  inFrame->sample_rate);
+                  if (IsClean(*inFrame))
+                      soundEnd[packet] = previousEnd;
               });
     for (size_t packet = inPackets.size(); packet-- > 0;) {
-        if (hasSound[packet] && !hasFailed[packet])
-            return packet;
+        if (soundEnd[packet] && !hasFailed[packet])
+            return CleanSound{packet, *soundEnd[packet]};
     }
     return std::nullopt;
 }

@@ -30,7 +30,11 @@ FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPa
 std::optional<tovikmediatypes::Ticks> FindPictureEndInTurn(const VideoTrack& inTrack,
                                                            std::span<AVPacket* const> inPackets, size_t inJudgedFrom);
 
-// The last of the packets that decodes cleanly.
-std::optional<size_t> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets);
+// The last of the packets that decodes cleanly, and where the sound that decoding gives of it ends.
+struct CleanSound {
+    size_t packet;
+    tovikmediatypes::Ticks end;
+};
+std::optional<CleanSound> FindLastCleanSound(const AudioTrack& inTrack, std::span<AVPacket* const> inPackets);
 
 } // namespace vantrel

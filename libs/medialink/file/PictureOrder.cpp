@@ -49,7 +49,8 @@ MPEGHeader ReadMPEGHeader(const AVPacket& inPacket)
 
 } // namespace
 
-PictureOrder::PictureOrder(const AVCodecParameters& inParameters, std::span<const AVPacket* const> inPackets)
+PictureOrder::PictureOrder(const AVCodecParameters& inParameters, std::span<const AVPacket* const> inPackets,
+                           Stamps inStamps)
     : mHasCount(IsMPEG(inParameters.codec_id) || inParameters.codec_id == AV_CODEC_ID_H264 ||
                 inParameters.codec_id == AV_CODEC_ID_HEVC),
       mCountsFromZero(IsMPEG(inParameters.codec_id))
@@ -103,13 +104,21 @@ PictureOrder::PictureOrder(const AVCodecParameters& inParameters, std::span<cons
     }
 
     // Pictures that were cut off widen the steps between those there. Those shown before a picture that is stored
-    // after them, though, were all stored before it.
+    // after them, though, were all stored before it. Their stamps show it, or else their counts.
     std::map<int, std::vector<int64_t>> countsOf;
     std::optional<int64_t> latestAfter;
+    std::optional<int64_t> highestCountAfter; // of the same restart
     for (auto picture = mPictures.rbegin(); picture != mPictures.rend(); ++picture) {
-        if (picture->count && latestAfter && picture->stamp < *latestAfter)
+        if (picture != mPictures.rbegin() && std::prev(picture)->restarts != picture->restarts)
+            highestCountAfter.reset();
+        const bool isShownBeforeLater = inStamps == Stamps::kShowOrder ? latestAfter && picture->stamp < *latestAfter
+                                                                       : picture->count && highestCountAfter &&
+                                                                             *picture->count < *highestCountAfter;
+        if (picture->count && isShownBeforeLater)
             countsOf[picture->restarts].push_back(*picture->count);
         latestAfter = std::max(latestAfter.value_or(picture->stamp), picture->stamp);
+        if (picture->count)
+            highestCountAfter = std::max(highestCountAfter.value_or(*picture->count), *picture->count);
     }
     for (auto& [restart, counts] : countsOf) {
         std::ranges::sort(counts);

@@ -15,9 +15,18 @@ namespace vantrel {
 // cut off. It starts again at a keyframe that begins a new count, and for MPEG at each group of pictures.
 class PictureOrder {
 public:
+    // What the packets' timestamps say of the order in which their pictures are shown.
+    enum class Stamps {
+        kShowOrder,
+        // Only the order of decoding, as in a container that stamps no picture ahead of its turn. The count alone
+        // shows which is shown first, and below, a timestamp only names its packet's picture.
+        kDecodeOrder,
+    };
+
     // Reads the packets, in the file's order, from the first keyframe among them; packets with no timestamp are passed
     // over.
-    PictureOrder(const AVCodecParameters& inParameters, std::span<const AVPacket* const> inPackets);
+    PictureOrder(const AVCodecParameters& inParameters, std::span<const AVPacket* const> inPackets,
+                 Stamps inStamps = Stamps::kShowOrder);
 
     // How many pictures the count puts between two that are shown one after the other among those read, by their
     // timestamps. Nothing where it cannot tell: a codec without a count, a picture that was not read, or counts that

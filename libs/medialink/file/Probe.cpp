@@ -86,6 +86,8 @@ private:
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey && !mIsFinished && !IndexesEveryPacket((*survey)->GetStream()))
                 (*survey)->KeepTail();
+            else if (*survey)
+                (*survey)->KeepSoundHeldBack();
         }
     }
 

@@ -53,6 +53,15 @@ void TrackSurvey::KeepTail()
     mMaxTailPackets = static_cast<size_t>(std::min(kMaxTailPackets, kMaxTailPixels / std::max<int64_t>(pixels, 1)));
 }
 
+void TrackSurvey::KeepSoundHeldBack()
+{
+    const AVCodec* codec = Decoder::FindCodec(mStream);
+    if (mStream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !codec || !(codec->capabilities & AV_CODEC_CAP_DELAY))
+        return;
+    KeepTail();
+    mIsTailKnownWhole = true;
+}
+
 void TrackSurvey::Observe(const AVPacket* inPacket)
 {
     if (inPacket && inPacket->stream_index != mStream.index)
@@ -334,15 +343,18 @@ bool TrackSurvey::CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Tick
         return false;
     std::vector<AVPacket*> packets;
     std::ranges::transform(mTail.back(), std::back_inserter(packets), &ffmpeg::Packet::get);
-    std::optional<size_t> last;
+    std::optional<CleanSound> last;
     try {
         last = FindLastCleanSound(inTrack, packets);
     } catch (const LinkError& error) {
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         return false;
     }
+    // A decoder that holds sound back gives more than the packet's stamp and duration say. Less is only their rounding.
     if (last)
-        mCheckedEnd = EndOf(inTrack, Summarise(*packets[*last]), inFrameDuration);
+        mCheckedEnd = std::max(EndOf(inTrack, Summarise(*packets[last->packet]), inFrameDuration), last->end);
+    if (mIsTailKnownWhole)
+        mCheckedEnd = std::max(mCheckedEnd, EstimateEnd(inTrack, inFrameDuration));
     NoteCheckedEnd(inTrack, inFrameDuration);
     return true;
 }

@@ -50,6 +50,9 @@ public:
     // Keeps the packets that the checks below decode, from here on: a picture's from the third keyframe before the
     // end, and the last few of sound.
     void KeepTail();
+    // Where the file is known whole, keeps the last packets of sound all the same where its decoder holds sound back
+    // and gives the last of it only once the packets end, which only decoding them finds. The check then only adds.
+    void KeepSoundHeldBack();
     // End the track where the last of those packets that decode cleanly, and in their turn, end. False where there
     // were too many to keep, or no keyframe among them. inTrustsGuesses: whether the container's guess at the last
     // picture's timestamp may stand.
@@ -126,6 +129,7 @@ private:
     mutable std::optional<PictureOrder> mPictureOrder;
 
     bool mKeepsTail = false;
+    bool mIsTailKnownWhole = false;
     std::deque<PacketGroup> mTail; // for sound, one group of the last packets
     int64_t mTailBytes = 0;
     size_t mTailPackets = 0;
