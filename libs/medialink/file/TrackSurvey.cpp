@@ -71,7 +71,9 @@ void TrackSurvey::Observe(const AVPacket* inPacket)
     if (inPacket) {
         ++mPacketCount;
         NoteEnd(*inPacket);
-        if (mKeepsTail)
+        // A packet that a cut is known to have gone through is never shown, nor is its slot given to another: the
+        // checks judge only what comes before it.
+        if (mKeepsTail && !IsStatedCutOff(*inPacket))
             KeepInTail(*inPacket);
     }
 }
@@ -148,13 +150,19 @@ void TrackSurvey::NoteEnd(const AVPacket& inPacket)
 }
 
 // A packet that a cut through the file left short is marked as damaged, reaches beyond the end, or is known as cut
-// by the size that its container states. Sound that is stored sample by sample is good as far as it goes.
+// by the size that its container states. Sound that is stored sample by sample is good as far as it goes, where what
+// the cut left of it ends with the file; a packet that the container made of more than that, as of a frame that
+// carries both picture and sound, holds bytes that are not the file's.
 bool TrackSurvey::IsWhole(const AVPacket& inPacket) const
 {
     if (IsPlainSamples(mStream.codecpar->codec_id))
-        return true;
-    return !(inPacket.flags & AV_PKT_FLAG_CORRUPT) && (inPacket.pos < 0 || inPacket.pos + inPacket.size <= mFileSize) &&
-           !mEnd.StatesCutOff(inPacket);
+        return inPacket.pos + inPacket.size == mFileSize || !IsStatedCutOff(inPacket);
+    return !(inPacket.flags & AV_PKT_FLAG_CORRUPT) && !IsStatedCutOff(inPacket);
+}
+
+bool TrackSurvey::IsStatedCutOff(const AVPacket& inPacket) const
+{
+    return (inPacket.pos >= 0 && inPacket.pos + inPacket.size > mFileSize) || mEnd.StatesCutOff(inPacket);
 }
 
 TrackSurvey::LastPacket TrackSurvey::Summarise(const AVPacket& inPacket) const

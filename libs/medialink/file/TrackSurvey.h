@@ -96,6 +96,8 @@ private:
     const PictureOrder& GetPictureOrder() const;
     void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);
     bool IsWhole(const AVPacket& inPacket) const;
+    // Whether the packet reaches beyond the end of the file, as its bytes or the size that its container states show.
+    bool IsStatedCutOff(const AVPacket& inPacket) const;
     std::optional<tovikmediatypes::Ticks> FindFirstMissingPicture(const Track& inTrack,
                                                                   tovikmediatypes::Ticks inFrameDuration) const;
 

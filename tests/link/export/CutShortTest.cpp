@@ -627,6 +627,186 @@ TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesInTheGroupBeforeTheLast)
     CheckCuts(whole, cuts);
 }
 
+// Files whose pictures each stand alone, in containers that state the size of each packet: AVI's chunks, and raw DV's
+// frames, which are all of the size that the first block of each gives. A cut through a picture's packet leaves that
+// picture out, however well what is left of it decodes, and every picture before it stays. The sound reaches as far as
+// the file holds it: a cut through a chunk of samples keeps what is left of it, and a cut through a DV frame takes the
+// frame's sound too.
+struct StandAloneKind {
+    const char* name;
+    const char* extension;
+    // Of the pictures, as ffmpeg takes it, and its inverse.
+    const char* rate;
+    Time64 picture;
+    std::string encoding;
+    bool hasSound = true;
+    // Each picture's packet is a frame that carries its sound too, which a cut takes with it.
+    bool carriesSound = false;
+};
+
+void PrintTo(const StandAloneKind& inKind, std::ostream* outStream)
+{
+    *outStream << inKind.name;
+}
+
+const StandAloneKind kStandAloneKinds[] = {
+    {"avi_mjpeg_pcm", "avi", "25", {1, 25}, "-c:v mjpeg -c:a pcm_s16le"},
+    {"avi_mjpeg", "avi", "25", {1, 25}, "-c:v mjpeg -an", false},
+    {"avi_ffvhuff_pcm", "avi", "25", {1, 25}, "-c:v ffvhuff -threads 1 -c:a pcm_s16le"},
+    {"avi_utvideo_pcm", "avi", "25", {1, 25}, "-c:v utvideo -threads 1 -c:a pcm_s16le"},
+    {"dv_pal", "dv", "25", {1, 25}, "-target pal-dv", true, true},
+    {"dv_ntsc", "dv", "30000/1001", {1001, 30000}, "-target ntsc-dv", true, true},
+};
+
+class CutShortStandAlone : public testing::TestWithParam<StandAloneKind> {
+protected:
+    void SetUp() override
+    {
+        const StandAloneKind& kind = GetParam();
+        const std::string sound =
+            kind.hasSound ? Concat(" -f lavfi -i sine=f=440:r=", kSampleRate, ":d=", kSeconds) : "";
+        mWhole = MakeMedia(
+            Concat("stand-alone.", kind.extension),
+            Concat("-f lavfi -i ", Quote(NumberedPictures(kFrameCount, kind.rate)), sound, " ", kind.encoding));
+        std::ranges::copy_if(ProbePackets(mWhole), std::back_inserter(mPictures), &Packet::isVideo);
+        ASSERT_EQ(std::ssize(mPictures), kFrameCount);
+        mBytes = ReadFile(mWhole);
+        if (kind.hasSound)
+            mWholeSound = DecodeNumbered(mWhole, false).sound;
+        // Not all frames of 525 lines carry the same count of samples.
+        int64_t samples = 0;
+        const std::string counts =
+            kind.carriesSound
+                ? RunFFprobe("-select_streams a:0 -show_entries frame=nb_samples -of csv=p=0 " + Quote(mWhole))
+                : "";
+        for (const std::string& line : Split(counts, '\n')) {
+            if (!line.empty())
+                mSoundBefore.push_back(samples += std::stoll(line));
+        }
+    }
+
+    Time64 SlotTime(int inPicture, int inHalves = 0) const
+    {
+        const Time64& picture = GetParam().picture;
+        return {(2 * inPicture + inHalves) * picture.numerator, 2 * picture.denominator};
+    }
+
+    // Opens and exports the first inSize bytes of the file: it shows each picture whose packet they hold, each in its
+    // own slot, and no more, and the sound that ffmpeg decodes of them up to the end of the last of those pictures.
+    void Check(int64_t inSize);
+    void CheckCuts(const std::map<int64_t, std::string>& inCuts);
+
+    const TemporaryFolder mFolder;
+    ExportingEngine mEngine;
+    Path mWhole;
+    std::string mBytes;
+    std::vector<Packet> mPictures;
+    std::vector<float> mWholeSound;
+    // After each frame of sound, those of the whole file up to its end.
+    std::vector<int64_t> mSoundBefore;
+};
+
+void CutShortStandAlone::Check(int64_t inSize)
+{
+    const StandAloneKind& kind = GetParam();
+    const Path cut = mFolder / Concat("cut.", kind.extension);
+    WriteFile(cut, std::string_view(mBytes).substr(0, static_cast<size_t>(inSize)));
+    const auto wholePictures = static_cast<int>(std::ranges::count_if(
+        mPictures, [&](const Packet& inPicture) { return inPicture.position + inPicture.size <= inSize; }));
+
+    const OpenedClip clip(cut);
+    ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
+    const double duration = ToSeconds(clip.GetInfo().duration);
+    EXPECT_NEAR(duration, ToSeconds(SlotTime(wholePictures)), 1e-9);
+    const int frames = static_cast<int>(std::lround(duration / ToSeconds(kind.picture)));
+    ASSERT_GT(frames, 0);
+    EXPECT_EQ(ReadPictureNumber(clip.GetPicture(SlotTime(frames - 1, 1))), frames - 1);
+    EXPECT_EQ(clip.GetFrameData(SlotTime(frames, 1)).status, kNXFailure);
+
+    const Path film = mFolder / "film.mkv";
+    fs::remove(film);
+    const ExportSource source(cut);
+    ASSERT_EQ(ExportSession(mEngine, source.MakeParams(), film).Run(), kNXSuccess);
+    const NumberedDecoding exported =
+        kind.hasSound ? DecodeNumbered(film, true) : NumberedDecoding{ReadPictureNumbers(film), {}};
+    std::vector<int> expected(frames);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(exported.pictureNumbers, expected);
+    if (!kind.hasSound)
+        return;
+
+    // What ffmpeg decodes of the cut file is the whole file's sound as far as it goes, though of a frame that carries
+    // its sound it makes something of the part that the cut left out too. The export holds it up to the end of the
+    // last picture, and silence after it.
+    const int64_t length = std::ssize(exported.sound);
+    EXPECT_NEAR(static_cast<double>(length), duration * kSampleRate, 1);
+    int64_t held = std::min(Measure(DecodeNumbered(cut, false).sound).end, length);
+    if (kind.carriesSound && wholePictures > 0)
+        held = std::min(held, mSoundBefore.at(wholePictures - 1));
+    ASSERT_LE(held, std::ssize(mWholeSound));
+    for (int64_t index = 0; index < held; ++index)
+        ASSERT_NEAR(exported.sound[index], mWholeSound[index], 1e-4) << index;
+    const Sound sound = Measure(exported.sound);
+    EXPECT_LE(sound.end, held + kMillisecond) << "The sound goes on beyond what the file holds.";
+}
+
+INSTANTIATE_TEST_SUITE_P(, CutShortStandAlone, testing::ValuesIn(kStandAloneKinds),
+                         [](const auto& inInfo) { return inInfo.param.name; });
+
+TEST_P(CutShortStandAlone, KeepsAllOfAWholeFile)
+{
+    Check(std::ssize(mBytes));
+}
+
+void CutShortStandAlone::CheckCuts(const std::map<int64_t, std::string>& inCuts)
+{
+    for (const auto& [size, what] : inCuts) {
+        if (size >= std::ssize(mBytes))
+            continue;
+        SCOPED_TRACE(Concat(size, " bytes: ", what));
+        Check(size);
+    }
+}
+
+// At the start, the middle and the end of each of the last eight pictures' packets, and of the sound after each.
+TEST_P(CutShortStandAlone, EndsBeforeThePictureThatTheCutWentThrough)
+{
+    std::map<int64_t, std::string> cuts;
+    const std::vector<Packet> packets = ProbePackets(mWhole);
+    for (int back = 1; back <= 8; ++back) {
+        const Packet& picture = mPictures[mPictures.size() - back];
+        const std::string name = Concat("picture ", kFrameCount - back, " of ", kFrameCount);
+        cuts.emplace(picture.position, "start of " + name);
+        cuts.emplace(picture.position + picture.size / 2, "middle of " + name);
+        cuts.emplace(picture.position + picture.size, "end of " + name);
+        // A DV frame carries its own sound.
+        const auto next = std::ranges::find_if(packets, [&](const Packet& inPacket) {
+            return !inPacket.isVideo && inPacket.position >= picture.position + picture.size;
+        });
+        const bool isInPicture = next != packets.end() && std::ranges::any_of(mPictures, [&](const Packet& inPicture) {
+                                     return inPicture.position == next->position;
+                                 });
+        if (next != packets.end() && !isInPicture)
+            cuts.emplace(next->position + next->size / 2, "middle of the sound after " + name);
+    }
+    CheckCuts(cuts);
+}
+
+// From past the first fifth of the pictures to the end of the last packet.
+TEST_P(CutShortStandAlone, EndsBeforeThePictureThatTheCutWentThroughAnywhere)
+{
+    const std::vector<Packet> packets = ProbePackets(mWhole);
+    const int64_t earliest = mPictures[mPictures.size() / 5].position;
+    const int64_t end = packets.back().position + packets.back().size;
+    // The generator's numbers are the same in every standard library, and so is what is made of them here.
+    std::mt19937_64 random(20261230);
+    std::map<int64_t, std::string> cuts;
+    for (int seeded = 0; seeded < 30; ++seeded)
+        cuts.emplace(earliest + static_cast<int64_t>(random() % static_cast<uint64_t>(end - earliest)),
+                     Concat("cut ", seeded, " of the seeded list"));
+    CheckCuts(cuts);
+}
+
 // Whole files whose pictures do not come at one rate, as a webcam in low light or a capture that drops frames gives
 // them, with B-frames: the gaps between their pictures near the end are no pictures that a cut took away.
 struct VaryingRate {

@@ -31,7 +31,9 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
     if (inContainer.Is("mpegts"))
         return ends::MakeTransportStreamEnd(inFile);
     if (inContainer.Is("avi"))
-        return ends::MakeAVIEnd();
+        return ends::MakeAVIEnd(inFile);
+    if (inContainer.Is("dv"))
+        return ends::MakeDVEnd(inContainer, inFile);
     return std::make_unique<ContainerEnd>();
 }
 

@@ -18,6 +18,7 @@ std::unique_ptr<const ContainerEnd> MakeOggEnd(const Container& inContainer, con
 std::unique_ptr<const ContainerEnd> MakeFLVEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeProgramStreamEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeTransportStreamEnd(const LocalFile& inFile);
-std::unique_ptr<const ContainerEnd> MakeAVIEnd();
+std::unique_ptr<const ContainerEnd> MakeAVIEnd(const LocalFile& inFile);
+std::unique_ptr<const ContainerEnd> MakeDVEnd(const Container& inContainer, const LocalFile& inFile);
 
 } // namespace vantrel::ends
