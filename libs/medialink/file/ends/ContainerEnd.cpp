@@ -32,6 +32,8 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
         return ends::MakeTransportStreamEnd(inFile);
     if (inContainer.Is("avi"))
         return ends::MakeAVIEnd(inFile);
+    if (inContainer.Is("asf"))
+        return ends::MakeASFEnd(inContainer, inFile);
     if (inContainer.Is("dv"))
         return ends::MakeDVEnd(inContainer, inFile);
     return std::make_unique<ContainerEnd>();

@@ -20,5 +20,6 @@ std::unique_ptr<const ContainerEnd> MakeProgramStreamEnd(const LocalFile& inFile
 std::unique_ptr<const ContainerEnd> MakeTransportStreamEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeAVIEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeDVEnd(const Container& inContainer, const LocalFile& inFile);
+std::unique_ptr<const ContainerEnd> MakeASFEnd(const Container& inContainer, const LocalFile& inFile);
 
 } // namespace vantrel::ends
