@@ -61,12 +61,14 @@ std::vector<int> ReadPictureNumbers(const std::filesystem::path& inFile)
     return ReadNumbersOfPictures(RunFFmpeg("-i " + Quote(inFile) + " " + PicturesForReading() + " -"));
 }
 
-NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasPictures)
+NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasPictures, bool inHasSound)
 {
     const std::string sound = "-map 0:a:0 -af " + Quote("pan=mono|c0=c0") + " -f f32le ";
     NumberedDecoding decoding;
     std::string samples;
-    if (inHasPictures) {
+    if (!inHasSound) {
+        decoding.pictureNumbers = ReadPictureNumbers(inFile);
+    } else if (inHasPictures) {
         const std::filesystem::path soundFile = inFile.string() + ".f32";
         decoding.pictureNumbers = ReadNumbersOfPictures(RunFFmpeg(
             "-i " + Quote(inFile) + " -map 0:v:0 " + PicturesForReading() + " - " + sound + Quote(soundFile)));
@@ -76,7 +78,8 @@ NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasP
         samples = RunFFmpeg("-i " + Quote(inFile) + " " + sound + "-");
     }
     decoding.sound.resize(samples.size() / sizeof(float));
-    std::memcpy(decoding.sound.data(), samples.data(), decoding.sound.size() * sizeof(float));
+    if (!decoding.sound.empty())
+        std::memcpy(decoding.sound.data(), samples.data(), decoding.sound.size() * sizeof(float));
     return decoding;
 }
 

@@ -23,7 +23,8 @@ struct NumberedDecoding {
     std::vector<float> sound; // its first channel
 };
 
-// Those, and the sound, in one pass of ffmpeg. A file of pictures writes its sound beside itself for the while.
-NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasPictures);
+// Those, and the sound, in one pass of ffmpeg. A file of pictures writes its sound beside itself for the while; one
+// without sound gives none.
+NumberedDecoding DecodeNumbered(const std::filesystem::path& inFile, bool inHasPictures, bool inHasSound = true);
 
 } // namespace nuvexatest

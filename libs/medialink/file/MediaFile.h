@@ -70,6 +70,9 @@ struct MediaFile {
     std::optional<AudioTrack> audio;
     tovikmediatypes::Ticks duration = 0;
     std::string xmp;
+    // Whether a jump within the file lands where the timestamps of the packets after it say; where not, the file is
+    // read from its start instead.
+    bool canJump = true;
 };
 
 // The number of the sample that starts nearest to a time.

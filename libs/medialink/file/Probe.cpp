@@ -83,6 +83,7 @@ private:
             mAudio.emplace(mContainer, *mEnd, *stream);
         // Where the container proves that the file is whole, its last packets are whole too.
         mIsFinished = mEnd->ProvesWriterFinished();
+        mMedia.canJump = mEnd->KeepsStampsAcrossJumps();
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey && !mIsFinished && !IndexesEveryPacket((*survey)->GetStream()))
                 (*survey)->KeepTail();
@@ -232,7 +233,7 @@ private:
 
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
     {
-        if (!mContainer.Seek(inGuide.streamIndex, inTimestamp))
+        if (!mMedia.canJump || !mContainer.Seek(inGuide.streamIndex, inTimestamp))
             return false;
         mLastKeyframePosition = -1;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {

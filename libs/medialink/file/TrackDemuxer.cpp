@@ -31,7 +31,7 @@ ffmpeg::Packet TrackDemuxer::Read()
 
 bool TrackDemuxer::Seek(int64_t inTimestamp)
 {
-    if (!mContainer)
+    if (!mContainer || !mMedia.canJump)
         return false;
     mIsAtStart = false;
     mUnsoundStamps = mContainer->Is("mpeg") ? kUnsoundStampsAfterSeek + 1 : 0;

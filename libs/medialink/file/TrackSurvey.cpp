@@ -308,12 +308,13 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         return false;
     }
-    // Where every picture decodes, the end is that of the latest, though the container marked it as damaged.
+    // Where every picture decodes, the end is that of the latest, though the container marked it as damaged; but not
+    // of one that the container states was cut.
     if (!mCheckedEnd) {
         const AVPacket* latest = nullptr;
         for (const PacketGroup& group : mTail) {
             for (const ffmpeg::Packet& packet : group) {
-                if (!(packet->flags & AV_PKT_FLAG_DISCARD) &&
+                if (!(packet->flags & AV_PKT_FLAG_DISCARD) && !mEnd.StatesCutOff(*packet) &&
                     (!latest || Summarise(*packet).timestamp > Summarise(*latest).timestamp))
                     latest = packet.get();
             }

@@ -55,6 +55,9 @@ struct Kind {
     bool isPiped = false;
     // Closed with the code that ends a program stream, which ffmpeg leaves out and other writers add last.
     bool hasEndCode = false;
+    bool hasSound = true;
+    // Of a whole file.
+    int seconds = kSeconds;
 };
 
 // Pictures that may be stored ahead of their turn.
@@ -100,13 +103,13 @@ void PrintTo(const Kind& inKind, std::ostream* outStream)
 Path MakeWhole(const Kind& inKind)
 {
     const std::string pictures =
-        inKind.hasVideo ? Concat("-f lavfi -i ", Quote(NumberedPictures(kFrameCount, "25")), " ") : "";
+        inKind.hasVideo ? Concat("-f lavfi -i ", Quote(NumberedPictures(inKind.seconds * kFrameRate, "25")), " ") : "";
     const char* output = inKind.isPiped      ? " -f matroska - >"
                          : inKind.hasEndCode ? R"( -f mpeg - | { cat; printf '\000\000\001\271'; } >)"
                                              : "";
-    return MakeMedia(
-        Concat("whole-", inKind.name, ".", inKind.extension),
-        Concat(pictures, "-f lavfi -i sine=f=440:r=", kSampleRate, ":d=", kSeconds, " ", inKind.encoding, output));
+    return MakeMedia(Concat("whole-", inKind.name, ".", inKind.extension),
+                     Concat(pictures, "-f lavfi -i sine=f=440:r=", kSampleRate, ":d=", inKind.seconds, " ",
+                            inKind.encoding, output));
 }
 
 double ToSeconds(const Time64& inTime)
@@ -403,6 +406,8 @@ protected:
 
     // Opens and exports the file, and compares it with what ffmpeg decodes of it.
     void Check(const Path& inFile, bool inIsWhole);
+    // Of the pictures that ffmpeg decodes of a cut file, how many at its end the clip may leave out.
+    virtual int CountSpoilt() const { return 1 + CountBFrames(GetParam()); }
     // Each cut of the whole file in turn.
     void CheckCuts(const Path& inWhole, const std::vector<Cut>& inCuts);
 
@@ -420,7 +425,7 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
     const double duration = ToSeconds(clip.GetInfo().duration);
     const Path film = mFolder / "film.mkv";
     fs::remove(film);
-    const NumberedDecoding source = DecodeNumbered(inFile, kind.hasVideo);
+    const NumberedDecoding source = DecodeNumbered(inFile, kind.hasVideo, kind.hasSound);
 
     int frames = 0;
     if (kind.hasVideo) {
@@ -430,10 +435,10 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
         // or out of place, or less: the picture that the cut went through may show its number, as its lower part is
         // concealed, and so may the B-frames' later reference, which is shown after it and so ends with it.
         const int run = CountUnbrokenRun(source.pictureNumbers);
-        const int mayBeSpoilt = 1 + CountBFrames(kind);
+        const int mayBeSpoilt = CountSpoilt();
         if (inIsWhole) {
-            EXPECT_EQ(frames, kFrameCount);
-            EXPECT_EQ(run, kFrameCount);
+            EXPECT_EQ(frames, kind.seconds * kFrameRate);
+            EXPECT_EQ(run, kind.seconds * kFrameRate);
         } else {
             EXPECT_LE(frames, run);
             EXPECT_GE(frames, run - mayBeSpoilt);
@@ -445,12 +450,14 @@ void CutShort::Check(const Path& inFile, bool inIsWhole)
     }
 
     ASSERT_EQ(Export(inFile, film), kNXSuccess);
-    const NumberedDecoding exportedFilm = DecodeNumbered(film, kind.hasVideo);
+    const NumberedDecoding exportedFilm = DecodeNumbered(film, kind.hasVideo, kind.hasSound);
     if (kind.hasVideo) {
         std::vector<int> expected(frames);
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(exportedFilm.pictureNumbers, expected);
     }
+    if (!kind.hasSound)
+        return;
 
     const std::vector<float>& decoded = source.sound;
     const std::vector<float>& exported = exportedFilm.sound;
@@ -805,6 +812,220 @@ TEST_P(CutShortStandAlone, EndsBeforeThePictureThatTheCutWentThroughAnywhere)
         cuts.emplace(earliest + static_cast<int64_t>(random() % static_cast<uint64_t>(end - earliest)),
                      Concat("cut ", seeded, " of the seeded list"));
     CheckCuts(cuts);
+}
+
+// MXF, as broadcast cameras and editors write it: each picture and each stretch of sound in an element of its own, a
+// key and a length, or all of a stream in one element; partitions before and after them; an index in the footer,
+// which a cut file has lost. Intra-coded pictures come in groups of one.
+const std::string kMXFSound = "-c:a pcm_s16le ";
+const std::string kIntraMPEG2 = "-c:v mpeg2video -g 1 -threads 1 ";
+
+const Kind kMXFKinds[] = {
+    {"mpeg2", "mxf", kMPEG2 + kMXFSound, Layout::kPackets, 0},
+    {"mpeg2_intra", "mxf", kIntraMPEG2 + kMXFSound, Layout::kPackets, 0},
+    // Large pictures, of which a second is enough.
+    {"dnxhd_1080p", "mxf",
+     "-vf scale=1920:1080 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -threads 1 " + kMXFSound, Layout::kPackets, 0,
+     true, false, false, true, 1},
+    // One stream a file, all its pictures in one element, each of the same size, as editing systems keep them.
+    {"dnxhd_op_atom", "mxf",
+     "-vf scale=256:128 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -threads 1 -an -f mxf_opatom", Layout::kPackets,
+     0, true, false, false, false},
+};
+// The first, written to a pipe: with neither its duration nor where its footer is in its header.
+const Kind kPipedMXF = {"mpeg2_piped", "mxf", kMPEG2 + kMXFSound + "-f mxf - >", Layout::kPackets, 0};
+
+// An element of the file: its key, its length and its value, and which kind of element it is.
+struct Element {
+    int64_t position;
+    int64_t end;
+    bool isEssence;
+    bool isPartition;
+};
+
+// Every element of the file from its start, as its keys and lengths chain them.
+std::vector<Element> StepElements(const std::string& inBytes)
+{
+    constexpr std::string_view kPartition = "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01"sv;
+    std::vector<Element> elements;
+    for (int64_t at = 0; at + 17 <= std::ssize(inBytes) && inBytes.compare(at, 4, "\x06\x0e\x2b\x34"sv) == 0;) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(inBytes.data() + at);
+        const int lengthBytes = bytes[16] < 0x80 ? 0 : bytes[16] & 0x7f;
+        int64_t length = bytes[16] < 0x80 ? bytes[16] : 0;
+        for (int index = 0; index < lengthBytes; ++index)
+            length = length << 8 | bytes[17 + index];
+        const int64_t end = at + 17 + lengthBytes + length;
+        const bool isEssence =
+            inBytes.compare(at + 4, 2, "\x01\x02"sv) == 0 && inBytes.compare(at + 8, 4, "\x0d\x01\x03\x01"sv) == 0;
+        elements.push_back({at, end, isEssence, inBytes.compare(at, kPartition.size(), kPartition) == 0});
+        at = end;
+    }
+    return elements;
+}
+
+class CutShortMXF : public CutShort {
+protected:
+    struct Picture {
+        int64_t pts;
+        int64_t position;
+        int64_t size;
+        bool isKey;
+    };
+
+    // Pictures that take their timestamps in turn, as those of a cut file do, may end a picture earlier than the last
+    // whole one, which the tests below check.
+    int CountSpoilt() const override { return 2 + CountBFrames(GetParam()); }
+
+    void SetUp() override
+    {
+        mWhole = MakeWhole(GetParam());
+        mBytes = ReadFile(mWhole);
+        for (const Element& element : StepElements(mBytes))
+            mElementEnds.emplace(element.position, element.end);
+        ASSERT_EQ(mElementEnds.rbegin()->second, std::ssize(mBytes)) << "The elements do not reach the end.";
+        for (const std::string& line : Split(
+                 RunFFprobe("-select_streams v:0 -show_entries packet=pts,pos,size,flags -of csv=p=0 " + Quote(mWhole)),
+                 '\n')) {
+            const std::vector<std::string> fields = Split(line, ',');
+            if (fields.size() >= 4)
+                mPictures.push_back(
+                    {std::stoll(fields[0]), std::stoll(fields[2]), std::stoll(fields[1]), fields[3].starts_with('K')});
+        }
+        ASSERT_EQ(std::ssize(mPictures), GetParam().seconds * kFrameRate);
+        mSoundDelay = GetParam().hasSound ? FindSoundDelay(GetParam(), mWhole) : 0;
+    }
+
+    // Where a picture's bytes end: those of its element, or those of its part of the element that holds them all.
+    int64_t EndOf(const Picture& inPicture) const
+    {
+        const auto element = mElementEnds.find(inPicture.position);
+        return element != mElementEnds.end() ? element->second : inPicture.position + inPicture.size;
+    }
+
+    // Checks each cut as every file is checked, and that the clip keeps all the pictures that the cut left whole,
+    // save at most the last: those shown before the first one whose bytes it cut.
+    void CheckEachCut(const std::map<int64_t, std::string>& inCuts)
+    {
+        std::vector<Picture> shown = mPictures;
+        std::ranges::sort(shown, {}, &Picture::pts);
+        const Path cut = mFolder / "cut.mxf";
+        for (const auto& [size, what] : inCuts) {
+            SCOPED_TRACE(Concat(size, " bytes of ", mBytes.size(), ": ", what));
+            WriteFile(cut, std::string_view(mBytes).substr(0, size));
+            // Nor does ffmpeg open a file whose footer holds the start of an index and not its end.
+            try {
+                RunFFprobe(Quote(cut));
+            } catch (const std::exception&) {
+                EXPECT_NE(OpenedClip(cut).GetOutcome().status, kNXSuccess);
+                continue;
+            }
+            Check(cut, false);
+            const auto firstCut =
+                std::ranges::find_if(shown, [&](const Picture& inPicture) { return EndOf(inPicture) > size; });
+            const auto whole = static_cast<int>(firstCut - shown.begin());
+            const long frames = std::lround(ToSeconds(OpenedClip(cut).GetInfo().duration) * kFrameRate);
+            EXPECT_LE(frames, whole);
+            EXPECT_GE(frames, whole - 1);
+        }
+    }
+
+    // From past the first fifth of the pictures, so that the clip opens.
+    bool IsCut(int64_t inSize) const
+    {
+        return inSize > mPictures[mPictures.size() / 5].position && inSize < std::ssize(mBytes);
+    }
+
+    Path mWhole;
+    std::string mBytes;
+    std::map<int64_t, int64_t> mElementEnds;
+    std::vector<Picture> mPictures; // in the file's order
+};
+
+INSTANTIATE_TEST_SUITE_P(, CutShortMXF, testing::ValuesIn(kMXFKinds),
+                         [](const auto& inInfo) { return inInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Piped, CutShortMXF, testing::Values(kPipedMXF),
+                         [](const auto& inInfo) { return inInfo.param.name; });
+
+TEST_P(CutShortMXF, KeepsAllOfAWholeFile)
+{
+    Check(mWhole, true);
+}
+
+TEST_P(CutShortMXF, EndsOnItsOwnPicturesWhereverItIsCut)
+{
+    // The generator's numbers are the same in every standard library, and so is what is made of them here.
+    std::mt19937_64 random(20261230);
+    const int64_t earliest = mPictures[mPictures.size() / 5].position;
+    std::map<int64_t, std::string> cuts;
+    while (cuts.size() < 30)
+        cuts.emplace(earliest + 1 +
+                         static_cast<int64_t>(random() % static_cast<uint64_t>(mBytes.size() - earliest - 1)),
+                     Concat("cut ", cuts.size(), " of the seeded list"));
+    CheckEachCut(cuts);
+}
+
+// Cut as every element of the pictures and the sound of a group of pictures is, counted back from the last: its
+// keyframe's to the next keyframe's, or to the footer. Where one element holds all the pictures, the same of each
+// picture's bytes. A cut anywhere between two elements of essence, in the fill or the system items there, leaves the
+// same pictures and sound as one at the end of the first.
+class CutShortMXFGroups : public CutShortMXF {
+protected:
+    // At the start, the middle and the end of each.
+    std::map<int64_t, std::string> ChooseCutsInGroup(int inBack) const;
+};
+
+INSTANTIATE_TEST_SUITE_P(, CutShortMXFGroups, testing::ValuesIn(kMXFKinds),
+                         [](const auto& inInfo) { return inInfo.param.name; });
+
+std::map<int64_t, std::string> CutShortMXFGroups::ChooseCutsInGroup(int inBack) const
+{
+    std::vector<int64_t> keyframes;
+    for (const Picture& picture : mPictures) {
+        if (picture.isKey)
+            keyframes.push_back(picture.position);
+    }
+    if (std::ssize(keyframes) <= inBack)
+        return {};
+    const int64_t from = keyframes[keyframes.size() - inBack - 1];
+    const int64_t to = inBack > 0 ? keyframes[keyframes.size() - inBack] : std::ssize(mBytes);
+    std::map<int64_t, std::string> cuts;
+    const auto add = [&](int64_t inAt, const std::string& inWhat) {
+        if (IsCut(inAt))
+            cuts.emplace(inAt, inWhat);
+    };
+    for (const Element& element : StepElements(mBytes)) {
+        if (element.position >= to || (element.isPartition && element.position > from))
+            break;
+        if (element.end <= from || !element.isEssence)
+            continue;
+        const std::string name = Concat("the element at ", element.position);
+        add(element.position, "start of " + name);
+        add((element.position + element.end) / 2, "middle of " + name);
+        add(element.end, "end of " + name);
+    }
+    for (const Picture& picture : mPictures) {
+        if (picture.position >= from && picture.position < to && !mElementEnds.contains(picture.position)) {
+            const std::string name = Concat("the picture at ", picture.position);
+            add(picture.position, "start of " + name);
+            add(picture.position + picture.size / 2, "middle of " + name);
+            add(picture.position + picture.size, "end of " + name);
+        }
+    }
+    return cuts;
+}
+
+TEST_P(CutShortMXFGroups, EndsOnItsOwnPicturesInItsLastGroup)
+{
+    const std::map<int64_t, std::string> cuts = ChooseCutsInGroup(0);
+    ASSERT_GE(cuts.size(), 4u);
+    CheckEachCut(cuts);
+}
+
+TEST_P(CutShortMXFGroups, EndsOnItsOwnPicturesInTheGroupBeforeTheLast)
+{
+    const std::map<int64_t, std::string> cuts = ChooseCutsInGroup(1);
+    ASSERT_GE(cuts.size(), 4u);
+    CheckEachCut(cuts);
 }
 
 // Whole files whose pictures do not come at one rate, as a webcam in low light or a capture that drops frames gives

@@ -36,6 +36,8 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
         return ends::MakeASFEnd(inContainer, inFile);
     if (inContainer.Is("dv"))
         return ends::MakeDVEnd(inContainer, inFile);
+    if (inContainer.Is("mxf"))
+        return ends::MakeMXFEnd(inFile);
     return std::make_unique<ContainerEnd>();
 }
 

@@ -25,6 +25,11 @@ public:
     // packet that does not reach the end of the file, which is all but the last few.
     virtual bool StatesCutOff([[maybe_unused]] const AVPacket& inPacket) const { return false; }
 
+    // Whether the packets after a jump carry the timestamps of their place in the file. Where the demuxer finds no
+    // index, as in a file that was cut before it, it may guess where a time lies and stamp what it finds there with
+    // that time; then nothing may jump, and the file is read from its start.
+    virtual bool KeepsStampsAcrossJumps() const { return true; }
+
     // False where the file does not end on a boundary of the container's own units, as a cut file may not.
     virtual bool EndsCleanly() const { return true; }
 

@@ -21,5 +21,6 @@ std::unique_ptr<const ContainerEnd> MakeTransportStreamEnd(const LocalFile& inFi
 std::unique_ptr<const ContainerEnd> MakeAVIEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeDVEnd(const Container& inContainer, const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeASFEnd(const Container& inContainer, const LocalFile& inFile);
+std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile);
 
 } // namespace vantrel::ends

@@ -1,0 +1,122 @@
+// What an MXF file's own partitions prove of its end, against how ffmpeg wrote the file and what was done to it since.
+#include "libs/medialink/file/ends/Kinds.h"
+#include "tests/support/Commands.h"
+#include "tests/support/Folders.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace nuvexatest {
+namespace {
+
+const std::string kSource = "-f lavfi -i testsrc2=s=96x64:r=25:d=2 -f lavfi -i sine=r=48000:d=2 -c:a pcm_s16le ";
+const std::string kMPEG2 = "-c:v mpeg2video -threads 1 -bf 2 -g 12 ";
+
+struct Proof {
+    bool isFinished;
+    bool keepsStamps;
+    bool knowsCutPackets;
+    bool operator==(const Proof&) const = default;
+};
+
+void PrintTo(const Proof& inProof, std::ostream* outStream)
+{
+    *outStream << "finished " << inProof.isFinished << ", keeps stamps " << inProof.keepsStamps
+               << ", knows cut packets " << inProof.knowsCutPackets;
+}
+
+Proof ReadProof(const Path& inPath)
+{
+    const vantrel::LocalFile file{tovikcore::File(inPath.string())};
+    const auto end = vantrel::ends::MakeMXFEnd(file);
+    return {end->ProvesWriterFinished(), end->KeepsStampsAcrossJumps(), end->KnowsCutPackets()};
+}
+
+// The offset of the last partition pack of a kind: 2 for the header, 4 for the footer.
+size_t FindPartition(const std::string& inBytes, char inKind)
+{
+    using namespace std::string_view_literals;
+    return inBytes.rfind(std::string("\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01"sv) + inKind);
+}
+
+class MXFEnd : public testing::Test {
+protected:
+    Path Write(const std::string& inName, const std::string& inBytes) const
+    {
+        const Path path = mFolder / inName;
+        WriteFile(path, inBytes);
+        return path;
+    }
+
+    const TemporaryFolder mFolder;
+};
+
+TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
+{
+    const Path whole = MakeMedia("whole.mxf", kSource + kMPEG2);
+    const std::string bytes = ReadFile(whole);
+    const size_t footer = FindPartition(bytes, '\x04');
+    ASSERT_NE(footer, std::string::npos);
+
+    // The header partition's status is the 15th byte of its key.
+    std::string open = bytes;
+    open[FindPartition(bytes, '\x02') + 14] = '\x01';
+    // Offsets count from the header partition, after a run-in that may come before it.
+    const std::string runIn = std::string(1000, 'r') + bytes;
+    // The footer pack's value follows its key and its length, whose first byte says how many follow; the pack's own
+    // offset ends at the value's 16th byte.
+    const int lengthBytes = bytes[footer + 16] & 0x7f;
+    const size_t value = footer + 17 + lengthBytes;
+    size_t packEnd = value;
+    for (int index = 0; index < lengthBytes; ++index)
+        packEnd += static_cast<size_t>(static_cast<uint8_t>(bytes[footer + 17 + index]))
+                   << 8 * (lengthBytes - 1 - index);
+    std::string movedFooter = bytes;
+    movedFooter[value + 15] ^= 1;
+
+    const struct {
+        const char* name;
+        Path file;
+        Proof proof;
+    } files[] = {
+        {"whole", whole, {true, true, true}},
+        {"after a run-in", Write("run-in.mxf", runIn), {true, true, true}},
+        {"written to a pipe", MakeMedia("piped.mxf", kSource + kMPEG2 + "-f mxf - >"), {false, true, true}},
+        {"with its header left open", Write("open.mxf", open), {false, true, true}},
+        {"cut before its footer", Write("cut.mxf", bytes.substr(0, footer)), {false, false, true}},
+        {"cut after its footer's pack", Write("pack.mxf", bytes.substr(0, packEnd)), {false, false, true}},
+        {"cut in its footer", Write("footer.mxf", bytes.substr(0, packEnd + 100)), {false, false, true}},
+        {"cut in its random index pack", Write("index.mxf", bytes.substr(0, bytes.size() - 2)), {false, false, true}},
+        {"with a footer that is not where it says", Write("moved.mxf", movedFooter), {false, false, true}},
+        {"with one element for all its pictures",
+         MakeMedia("atom.mxf", kSource + kMPEG2 + "-an -f mxf_opatom"),
+         {true, true, false}},
+    };
+    for (const auto& [name, file, proof] : files)
+        EXPECT_EQ(ReadProof(file), proof) << name;
+}
+
+// A packet is known as cut by the length that its element states, which is read only near the end of the file.
+TEST_F(MXFEnd, KnowsThePacketThatACutWentThrough)
+{
+    const std::string bytes = ReadFile(MakeMedia("whole.mxf", kSource + kMPEG2));
+    const size_t footer = FindPartition(bytes, '\x04');
+    // The last picture's element, as the demuxer's packet gives it: from its key.
+    using namespace std::string_view_literals;
+    const size_t picture = bytes.rfind("\x06\x0e\x2b\x34\x01\x02\x01\x01\x0d\x01\x03\x01\x15"sv, footer);
+    ASSERT_NE(picture, std::string::npos);
+    const vantrel::LocalFile file{tovikcore::File(Write("cut.mxf", bytes.substr(0, picture + 100)).string())};
+    const auto end = vantrel::ends::MakeMXFEnd(file);
+    AVPacket packet{};
+    packet.pos = static_cast<int64_t>(picture);
+    packet.size = 100 - 20;
+    EXPECT_TRUE(end->StatesCutOff(packet));
+    packet.pos = 0;
+    EXPECT_FALSE(end->StatesCutOff(packet));
+    packet.pos = -1;
+    EXPECT_FALSE(end->StatesCutOff(packet));
+}
+
+} // namespace
+} // namespace nuvexatest
