@@ -10,6 +10,8 @@
 #include "libs/medialink/video/VideoDescription.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 
 namespace vantrel {
@@ -116,6 +118,8 @@ private:
     bool ObserveNextPacket()
     {
         const ffmpeg::Packet packet = mContainer.Read();
+        if (packet && !Restamp(*packet))
+            return true;
         if (packet && mVideo && packet->stream_index == mVideo->GetStream().index && (packet->flags & AV_PKT_FLAG_KEY))
             mLastKeyframePosition = packet->pos;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
@@ -231,14 +235,48 @@ private:
         return mLastKeyframePosition >= 0 && mEnd->ProvesLastPictureWhole(mVideo->GetStream(), mLastKeyframePosition);
     }
 
+    // Where the demuxer makes the stamps after a jump up, the container may put them right from where the packets lie.
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
     {
-        if (!mMedia.canJump || !mContainer.Seek(inGuide.streamIndex, inTimestamp))
+        const bool restamps =
+            !mMedia.canJump && std::ranges::all_of(std::array{&mVideo, &mAudio}, [this](auto inSurvey) {
+                return !*inSurvey || mEnd->StampsFromPlaces((*inSurvey)->GetStream());
+            });
+        if ((!mMedia.canJump && !restamps) || !mContainer.Seek(inGuide.streamIndex, inTimestamp))
             return false;
+        mIsRestamping = restamps;
+        mShifts.clear();
         mLastKeyframePosition = -1;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey)
                 (*survey)->ForgetEnd();
+        }
+        return true;
+    }
+
+    // Moves each surveyed stream's stamps by as much as its first packet's place says they are off. False for a packet
+    // that cannot be placed, which is passed over.
+    bool Restamp(AVPacket& ioPacket)
+    {
+        const bool isSurveyed = std::ranges::any_of(std::array{&mVideo, &mAudio}, [&](auto inSurvey) {
+            return *inSurvey && (*inSurvey)->GetStream().index == ioPacket.stream_index;
+        });
+        if (!mIsRestamping || !isSurveyed)
+            return true;
+        int64_t& stamp = ioPacket.dts != AV_NOPTS_VALUE ? ioPacket.dts : ioPacket.pts;
+        if (stamp == AV_NOPTS_VALUE)
+            return false;
+        auto shift = mShifts.find(ioPacket.stream_index);
+        if (shift == mShifts.end()) {
+            const std::optional<int64_t> placed =
+                mEnd->StampFromPlace(*mContainer.GetStreams()[ioPacket.stream_index], ioPacket);
+            if (!placed)
+                return false;
+            shift = mShifts.emplace(ioPacket.stream_index, *placed - stamp).first;
+        }
+        for (int64_t* moved : {&ioPacket.dts, &ioPacket.pts}) {
+            if (*moved != AV_NOPTS_VALUE)
+                *moved += shift->second;
         }
         return true;
     }
@@ -325,6 +363,8 @@ private:
     bool mIsFinished = false;
     bool mIndexReachesPastEnd = false;
     bool mFindsTailEmpty = false;
+    bool mIsRestamping = false;         // since the last jump
+    std::map<int, int64_t> mShifts;     // of the stamps of each stream, since then
     int64_t mLastKeyframePosition = -1; // of the video, in the file, since the last jump
 };
 

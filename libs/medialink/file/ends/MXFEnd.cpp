@@ -1,11 +1,13 @@
 #include "libs/medialink/file/ends/Kinds.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <span>
 
 namespace vantrel::ends {
@@ -40,6 +42,7 @@ constexpr std::array<uint8_t, 14> kIndexSegmentKey = {0x06, 0x0e, 0x2b, 0x34, 0x
 constexpr std::array<uint8_t, 12> kEssenceKey = {0x06, 0x0e, 0x2b, 0x34, 0x01, 0x02,
                                                  0x01, 0x01, 0x0d, 0x01, 0x03, 0x01};
 constexpr std::array<uint8_t, 2> kPictureItems = {0x05, 0x15};
+constexpr uint8_t kGenericSoundItem = 0x16;
 // Header metadata holds a few hundred elements, and a footer the index of every picture in a few of them. Either
 // would take a damaged file for longer than it is.
 constexpr int kMaxElementsBeforeEssence = 1 << 14;
@@ -72,10 +75,11 @@ struct Element {
     bool IsPicture() const { return StartsWith(key, kEssenceKey) && std::ranges::count(kPictureItems, key[12]) > 0; }
 };
 
-// The key and the length of the element there, where both are in the file; its value may run past the end.
-std::optional<Element> ReadElement(const LocalFile& inFile, int64_t inAt)
+// The key and the length of the element whose head starts inHead: the file's bytes from inAt, kMaxHeadSize of them or
+// more, or all up to its end.
+std::optional<Element> ParseElement(std::span<const uint8_t> inHead, int64_t inAt)
 {
-    const Bytes head = ReadExactly(inFile, inAt, std::min(kMaxHeadSize, inFile.GetSize() - inAt));
+    const std::span<const uint8_t> head = inHead.first(std::min<size_t>(inHead.size(), kMaxHeadSize));
     if (std::ssize(head) <= kKeySize || !std::equal(kKeyStart.begin(), kKeyStart.end(), head.begin()))
         return std::nullopt;
     Element element;
@@ -94,6 +98,40 @@ std::optional<Element> ReadElement(const LocalFile& inFile, int64_t inAt)
     element.length = static_cast<int64_t>(length);
     return element;
 }
+
+// The key and the length of the element there, where both are in the file; its value may run past the end.
+std::optional<Element> ReadElement(const LocalFile& inFile, int64_t inAt)
+{
+    return ParseElement(ReadExactly(inFile, inAt, std::min(kMaxHeadSize, inFile.GetSize() - inAt)), inAt);
+}
+
+// Steps from element to element. The small ones around a picture, its fill, system items and sound, come from one
+// read of the file, which costs far more than the bytes it brings.
+class ElementSteps {
+public:
+    explicit ElementSteps(const LocalFile& inFile) : mFile(inFile) {}
+
+    std::optional<Element> Read(int64_t inAt)
+    {
+        if (inAt < 0 || inAt >= mFile.GetSize())
+            return std::nullopt;
+        const int64_t needed = std::min(kMaxHeadSize, mFile.GetSize() - inAt);
+        if (inAt < mFrom || inAt + needed > mFrom + std::ssize(mBytes)) {
+            mFrom = inAt;
+            mBytes = ReadExactly(mFile, inAt, std::min(kBlockSize, mFile.GetSize() - inAt));
+        }
+        if (mBytes.empty())
+            return std::nullopt;
+        return ParseElement(std::span(mBytes).subspan(static_cast<size_t>(inAt - mFrom)), inAt);
+    }
+
+private:
+    static constexpr int64_t kBlockSize = 4096;
+
+    const LocalFile& mFile;
+    int64_t mFrom = 0;
+    Bytes mBytes;
+};
 
 struct Partition {
     Element element;
@@ -135,6 +173,8 @@ public:
         const std::optional<Partition> header = ReadPartition(mFile, *runIn);
         if (!header || header->element.key[13] != kHeaderPartition)
             return;
+        mHeader = *runIn;
+        mCount.next = mHeader;
         const std::optional<Element> picture = FindFirstPicture(header->element.End());
         mIsFrameWrapped = picture && HasElementsOfTheirOwn(*picture);
         mCutsAnElement = picture && !mIsFrameWrapped && ReachesPastTheEnd(*picture);
@@ -171,6 +211,42 @@ public:
     }
 
     bool KeepsStampsAcrossJumps() const override { return mKeepsStamps; }
+
+    // Each element of a stream is a picture, or samples in the file's order, which the demuxer stamps so from the
+    // start: sound by the count of its samples. Sound that it converts from the elements' own layout is not counted so.
+    bool StampsFromPlaces(const AVStream& inStream) const override
+    {
+        const AVCodecParameters& codec = *inStream.codecpar;
+        const bool countsSamples = codec.sample_rate > 0 && av_cmp_q(inStream.time_base, {1, codec.sample_rate}) == 0;
+        return mIsFrameWrapped &&
+               (codec.codec_type == AVMEDIA_TYPE_VIDEO || (codec.codec_type == AVMEDIA_TYPE_AUDIO && mHasPlainSound &&
+                                                           countsSamples && CountBlockBytes(codec) > 0));
+    }
+
+    // Steps over the elements from the header on, or on from where the last query stopped.
+    std::optional<int64_t> StampFromPlace(const AVStream& inStream, const AVPacket& inPacket) const override
+    {
+        const std::optional<Element> target =
+            StampsFromPlaces(inStream) && inPacket.pos >= mHeader ? ReadElement(mFile, inPacket.pos) : std::nullopt;
+        if (!target)
+            return std::nullopt;
+        if (inPacket.pos < mCount.next) {
+            mCount.next = mHeader;
+            mCount.tallies.clear();
+        }
+        for (std::optional<Element> element = mCount.steps.Read(mCount.next);
+             element && element->position < inPacket.pos; element = mCount.steps.Read(mCount.next)) {
+            Tally& tally = mCount.tallies[element->key];
+            ++tally.elements;
+            tally.bytes += element->length;
+            mCount.next = element->End();
+        }
+        if (mCount.next != inPacket.pos)
+            return std::nullopt;
+        const Tally& tally = mCount.tallies[target->key];
+        const AVCodecParameters& codec = *inStream.codecpar;
+        return codec.codec_type == AVMEDIA_TYPE_VIDEO ? tally.elements : tally.bytes / CountBlockBytes(codec);
+    }
 
 private:
     // The header partition's key may not occur in the run-in before it.
@@ -259,13 +335,14 @@ private:
 
     // Whether the next element of the same picture stream comes before the next partition. Where all pictures are in
     // one element, the partition comes first.
-    bool HasElementsOfTheirOwn(Element inPicture) const
+    bool HasElementsOfTheirOwn(Element inPicture)
     {
         std::optional<Element> element = inPicture;
         for (int count = 0; count < kMaxElementsBetweenPictures; ++count) {
             element = ReadElement(mFile, element->End());
             if (!element || element->IsPartition())
                 return false;
+            mHasPlainSound |= StartsWith(element->key, kEssenceKey) && element->key[12] == kGenericSoundItem;
             if (element->key == inPicture.key)
                 return true;
         }
@@ -284,11 +361,30 @@ private:
         return false;
     }
 
+    static int64_t CountBlockBytes(const AVCodecParameters& inCodec)
+    {
+        return int64_t{av_get_bits_per_sample(inCodec.codec_id) / 8} * inCodec.ch_layout.nb_channels;
+    }
+
+    struct Tally {
+        int64_t elements = 0;
+        int64_t bytes = 0;
+    };
+    // Of the elements of each key before the next one to step over.
+    struct Count {
+        int64_t next = 0;
+        std::map<std::array<uint8_t, kKeySize>, Tally> tallies;
+        ElementSteps steps;
+    };
+
     const LocalFile& mFile;
+    int64_t mHeader = 0;
     bool mIsFinished = false;
     bool mKeepsStamps = false;
     bool mIsFrameWrapped = false;
     bool mCutsAnElement = false;
+    bool mHasPlainSound = false; // in elements of the generic container's own, which hold samples as they are
+    mutable Count mCount{.steps = ElementSteps(mFile)};
 };
 
 } // namespace
