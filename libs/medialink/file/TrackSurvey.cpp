@@ -308,13 +308,12 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
         TOVIK_TRACE("MediaLink", 5, "TrackSurvey: ", error.what());
         return false;
     }
-    // Where every picture decodes, the end is that of the latest, though the container marked it as damaged; but not
-    // of one that the container states was cut.
+    // Where every picture decodes, the end is that of the latest, though the container marked it as damaged.
     if (!mCheckedEnd) {
         const AVPacket* latest = nullptr;
         for (const PacketGroup& group : mTail) {
             for (const ffmpeg::Packet& packet : group) {
-                if (!(packet->flags & AV_PKT_FLAG_DISCARD) && !mEnd.StatesCutOff(*packet) &&
+                if (!(packet->flags & AV_PKT_FLAG_DISCARD) &&
                     (!latest || Summarise(*packet).timestamp > Summarise(*latest).timestamp))
                     latest = packet.get();
             }
