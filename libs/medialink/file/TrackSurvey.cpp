@@ -69,11 +69,13 @@ void TrackSurvey::Observe(const AVPacket* inPacket)
     if (NeedsMorePackets())
         DecodeFirstFrame(inPacket);
     if (inPacket) {
-        ++mPacketCount;
+        // A packet that a cut is known to have gone through is never shown, nor is its slot given to another: it is
+        // not counted, and the checks judge only what comes before it.
+        const bool isStatedCutOff = IsStatedCutOff(*inPacket);
+        if (!isStatedCutOff)
+            ++mPacketCount;
         NoteEnd(*inPacket);
-        // A packet that a cut is known to have gone through is never shown, nor is its slot given to another: the
-        // checks judge only what comes before it.
-        if (mKeepsTail && !IsStatedCutOff(*inPacket))
+        if (mKeepsTail && !isStatedCutOff)
             KeepInTail(*inPacket);
     }
 }
@@ -248,11 +250,24 @@ bool TrackSurvey::TailStartsTrack(const VideoTrack& inTrack) const
     return first != AV_NOPTS_VALUE && first <= inTrack.firstTimestamp;
 }
 
+// Pictures of a bare stream, which carry no stamps, are only checked where they take their places in turn: the count of
+// the packets that a cut left whole ends the others.
 size_t TrackSurvey::CountGroupsToCheck(const VideoTrack& inTrack) const
 {
-    if (inTrack.timing == FrameTiming::kCounted)
+    const bool takesPlacesInTurn = FrameClock(inTrack).NeedsRunUp();
+    if (inTrack.timing == FrameTiming::kCounted && !takesPlacesInTurn)
         return 0;
-    return FrameClock(inTrack).NeedsRunUp() && !TailStartsTrack(inTrack) ? 2 : 1;
+    return takesPlacesInTurn && !TailStartsTrack(inTrack) ? 2 : 1;
+}
+
+// As playback numbers them, from the start of the track: the tail runs on to the last packet that was counted.
+void TrackSurvey::NumberTail(const VideoTrack& inTrack)
+{
+    int64_t number = mPacketCount;
+    for (auto group = mTail.rbegin(); group != mTail.rend(); ++group) {
+        for (auto packet = group->rbegin(); packet != group->rend(); ++packet)
+            (*packet)->dts = inTrack.StepsIn(inTrack.frameDuration) * --number;
+    }
 }
 
 bool TrackSurvey::MissesTailStart(const VideoTrack& inTrack) const
@@ -278,6 +293,8 @@ const PictureOrder& TrackSurvey::GetPictureOrder() const
 bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesses)
 {
     const bool takesPlacesInTurn = FrameClock(inTrack).NeedsRunUp();
+    if (inTrack.timing == FrameTiming::kCounted)
+        NumberTail(inTrack);
     const size_t groupsNeeded = CountGroupsToCheck(inTrack);
     if (groupsNeeded == 0 || mTail.size() < groupsNeeded)
         return false;

@@ -92,6 +92,8 @@ private:
     bool TailStartsTrack(const VideoTrack& inTrack) const;
     // That the picture check needs; none where it cannot be made.
     size_t CountGroupsToCheck(const VideoTrack& inTrack) const;
+    // Gives the packets of the tail of a bare stream the stamps of their places in it.
+    void NumberTail(const VideoTrack& inTrack);
     std::optional<Decoder::Threading> ChooseDecoding(std::span<AVPacket* const> inPackets) const;
     const PictureOrder& GetPictureOrder() const;
     void NoteCheckedEnd(const Track& inTrack, tovikmediatypes::Ticks inFrameDuration);

@@ -823,6 +823,8 @@ const std::string kIntraMPEG2 = "-c:v mpeg2video -g 1 -threads 1 ";
 const Kind kMXFKinds[] = {
     {"mpeg2", "mxf", kMPEG2 + kMXFSound, Layout::kPackets, 0},
     {"mpeg2_intra", "mxf", kIntraMPEG2 + kMXFSound, Layout::kPackets, 0},
+    // The demuxer stamps no H.264 picture of a file that has lost its index: they are counted, in decode order.
+    {"h264", "mxf", kH264 + kMXFSound, Layout::kPackets, 0},
     // Large pictures, of which a second is enough.
     {"dnxhd_1080p", "mxf",
      "-vf scale=1920:1080 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -threads 1 " + kMXFSound, Layout::kPackets, 0,
