@@ -72,6 +72,10 @@ bool Container::Is(const char* inFormatName) const
 
 void Container::AnalyzeStreams()
 {
+    // An MXF file gives each stream the edit rate that its tracks state. Reading pictures to guess the rate at which
+    // they come would cost more than all else that opening takes.
+    if (Is("mxf"))
+        mFormat->fps_probe_size = 0;
     const int analyzed = avformat_find_stream_info(mFormat.get(), nullptr);
     ThrowIfShrunk();
     ffmpeg::Check(analyzed, "The file's streams cannot be read");
