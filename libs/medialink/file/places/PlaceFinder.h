@@ -1,0 +1,40 @@
+#pragma once
+
+#include "libs/medialink/ffmpeg/Container.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vantrel {
+
+// Where one packet of a stream starts in the file, and the stamp that a read from the file's start gives it.
+struct Place {
+    int stream = 0;          // AVStream::index
+    int64_t position = 0;    // AVPacket::pos of the packet that starts there
+    int64_t timestamp = 0;   // in the stream's time base: the packet's dts where the demuxer gives one, else its pts
+    bool isKeyframe = false; // AV_PKT_FLAG_KEY, as the demuxer sets it
+};
+
+// Learns where the packets of a file without an index lie, from the container's own structure: first what the file
+// still states (an index written along the way, a constant size of unit, the offsets in its partitions), then the heads
+// of its units, never their payload. There is one for each file, which the keeper of its places asks under its lock,
+// one call at a time, so that what it learns serves every reader of the file.
+class PlaceFinder {
+public:
+    virtual ~PlaceFinder() = default;
+
+    // Appends the places that it learns next, in the file's order, each after all found before: a bounded stretch of
+    // the file for each call, so that a seek learns only as far as it needs. False once there is nothing more to learn.
+    virtual bool FindMore(std::vector<Place>& ioPlaces) = 0;
+
+    // Puts a demuxer of the same file at a place that this finder gave, so that the next packet of that stream that it
+    // reads is the one there. inKnown: every place learnt so far, in the file's order, for a demuxer that seeks by an
+    // index of its own. False where it cannot, and then the reader goes back to the file's start.
+    virtual bool MoveTo(Container& ioContainer, const Place& inPlace, std::span<const Place> inKnown) const = 0;
+};
+
+// The finder for the kind of container that the demuxer reads, or null where the file's own index serves every seek.
+std::unique_ptr<PlaceFinder> MakePlaceFinder(const Container& inContainer, const LocalFile& inFile);
+
+} // namespace vantrel
