@@ -1,5 +1,6 @@
 #include "libs/core/Text.h"
 #include "tests/medialink/MediaLayer.h"
+#include "tests/support/OpenedClip.h"
 
 #include <cmath>
 
@@ -110,6 +111,54 @@ TEST(Pictures, InterpolateChromaBetweenItsSamples)
         const auto source = Open(file);
         EXPECT_EQ(IsInterlaced(source->GetNativeFieldType()), test.isByField);
         EXPECT_TRUE(IsNear(RenderFrame(*MakeVideoRenderer(*source)).GetPicture(), expected, 2));
+    }
+}
+
+// Without a stated matrix, standard definition is told by its lines, the vertical interval included, and BT.601
+// differs from BT.709 by far more than the tolerance in every coloured bar; a stated matrix wins over the size.
+TEST(Pictures, TakeTheMatrixThatTheFileStatesOrThatItsSizeImplies)
+{
+    const std::string d10 = "-c:v mpeg2video -g 1 -b:v 50M -minrate 50M -maxrate 50M -bufsize 2000000 "
+                            "-rc_init_occupancy 2000000 -flags +ildct+low_delay -intra_vlc 1 -non_linear_quant 1 "
+                            "-dc 10 -ps 1 -qmin 1 -qmax 3 -top 1 -pix_fmt yuv422p -f mxf_d10";
+    const struct {
+        int width, height;
+        const char* stated;   // as ffprobe names it
+        const char* expected; // as zscale names it
+        std::string encoding = "-c:v ffv1 -pix_fmt yuv420p";
+        const char* fileName = "bars.nut";
+    } cases[] = {
+        {720, 608, "unknown", "170m", d10, "bars.mxf"},
+        {720, 608, "unknown", "170m"},
+        {720, 576, "unknown", "170m"},
+        {720, 512, "unknown", "170m"},
+        {720, 486, "unknown", "170m"},
+        {720, 480, "unknown", "170m"},
+        {1280, 720, "unknown", "709"},
+        {1920, 1080, "unknown", "709"},
+        {720, 576, "bt709", "709", "-c:v ffv1 -pix_fmt yuv420p -colorspace bt709", "bars.mkv"},
+        {1920, 1080, "smpte170m", "170m", "-c:v ffv1 -pix_fmt yuv420p -colorspace smpte170m", "bars.mkv"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Concat(test.width, "x", test.height, " ", test.stated, " ", test.fileName));
+        const Path file = MakeMedia(test.fileName, Concat("-f lavfi -i smptebars=size=", test.width, "x", test.height,
+                                                          " -frames:v 1 ", test.encoding));
+        ASSERT_EQ(RunFFprobe("-v error -select_streams v:0 -show_entries frame=color_space -of default=nw=1:nk=1 " +
+                             Quote(file)),
+                  Concat(test.stated, "\n"));
+
+        const Picture expected = DecodeWithFFmpeg(
+            file, test.width, test.height,
+            Concat("-vf zscale=min=", test.expected, ":rin=limited:cin=left:filter=bilinear,format=gbrp"));
+        const auto source = Open(file);
+        EXPECT_TRUE(IsNear(RenderFrame(*MakeVideoRenderer(*source)).GetPicture(), expected, 2));
+        // And so does a host that asks through the entry point.
+        const ScopedEngine engine;
+        EXPECT_TRUE(IsNear(OpenedClip(file).GetPicture(), expected, 2));
+        // Planes handed on as they are carry the same matrix, for the device that draws them.
+        const PixelFormatProperties native = source->GetNativePixelFormats().at(0).properties;
+        EXPECT_EQ(native.IsPlanar(), test.encoding != d10);
+        EXPECT_EQ(native.Matrix() == ColorMatrix::kBT709, test.expected == std::string_view("709"));
     }
 }
 

@@ -21,8 +21,11 @@ constexpr AVRational kRateOfStills{25, 1};
 constexpr double kStandardRateTolerance = 1e-4;
 constexpr AVRational kHighestCommonRate{60, 1};
 constexpr AVRational kLowestFieldRate{50, 1};
+// The largest frame that standard definition stores: 1024 pixels wide for a 16:9 picture of square pixels, and 608
+// lines for 625-line pictures that keep 32 lines of the vertical interval with the 576 they show, as tape formats
+// of that family do (525-line pictures store 480, 486 or 512).
 constexpr int kStandardDefinitionWidth = 1024;
-constexpr int kStandardDefinitionHeight = 576;
+constexpr int kStandardDefinitionHeight = 608;
 
 bool IsPositive(AVRational inRatio)
 {
@@ -99,7 +102,7 @@ AVColorSpace GetMatrix(const AVFrame& inFrame)
     case AVCOL_SPC_SMPTE240M:
         return inFrame.colorspace;
     default:
-        // Like every player, go by the size when the stream does not say.
+        // Go by the size when the stream does not say: BT.601 for standard definition, BT.709 above it.
         const bool isHighDefinition =
             inFrame.width > kStandardDefinitionWidth || inFrame.height > kStandardDefinitionHeight;
         return isHighDefinition ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
