@@ -2,13 +2,17 @@
 // cut at every few bytes of their last packets: a packet is known as cut exactly where its bytes are not the whole
 // file's.
 #include "libs/core/Text.h"
+#include "libs/medialink/LinkError.h"
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/ends/ContainerEnd.h"
 #include "tests/support/Commands.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace nuvexatest {
 namespace {
@@ -21,6 +25,8 @@ const std::string kSound = "-f lavfi -i sine=r=48000:d=2 ";
 struct Muxed {
     const char* name;
     std::string arguments;
+    // The demuxer opens no fragmented file that was cut in the head of a fragment.
+    bool opensEveryCut = true;
 };
 
 const Muxed kMuxed[] = {
@@ -31,6 +37,8 @@ const Muxed kMuxed[] = {
     {"mjpeg_wmav2.wmv", kPictures + kSound + "-c:v mjpeg -c:a wmav2 -f asf"},
     {"wmv2_wmav2.wmv", kPictures + kSound + "-c:v wmv2 -g 12 -c:a wmav2 -f asf"},
     {"wmav1.wma", kSound + "-c:a wmav1 -f asf"},
+    // Fragments of one picture each and the sound up to the next, which their track runs place.
+    {"mjpeg_aac_fragmented.mp4", kPictures + kSound + "-c:v mjpeg -c:a aac -movflags frag_keyframe+empty_moov", false},
 };
 
 using PacketKey = std::pair<int, int64_t>; // the stream and the timestamp
@@ -79,12 +87,148 @@ TEST(StatedCut, KnowsThePacketThatACutWentThrough)
         int cutCount = 0;
         for (int64_t size = std::ssize(bytes) * 4 / 5; size < std::ssize(bytes); size += 61) {
             WriteFile(cut, std::string_view(bytes).substr(0, size));
-            const Read read = ReadPackets(cut, &whole);
+            std::optional<Read> opened;
+            try {
+                opened = ReadPackets(cut, &whole);
+            } catch (const vantrel::LinkError&) {
+                if (muxed.opensEveryCut)
+                    throw;
+                continue;
+            }
+            const Read& read = *opened;
             EXPECT_EQ(read.wrongCount, 0) << "cut after " << size << " bytes";
             EXPECT_LE(read.cutCount, 1) << "cut after " << size << " bytes";
             cutCount += read.cutCount;
         }
         EXPECT_GT(cutCount, 0);
+    }
+}
+
+// A box of the file: where it starts, its type, and the size that it states, with its head.
+struct Box {
+    size_t position;
+    std::string type;
+    size_t size;
+};
+
+uint32_t ReadBig32(const std::string& inBytes, size_t inAt)
+{
+    uint32_t value = 0;
+    for (size_t index = 0; index < 4; ++index)
+        value = value << 8 | static_cast<uint8_t>(inBytes[inAt + index]);
+    return value;
+}
+
+void WriteBig32(std::string& ioBytes, size_t inAt, uint32_t inValue)
+{
+    for (size_t index = 0; index < 4; ++index)
+        ioBytes[inAt + index] = static_cast<char>(inValue >> (24 - 8 * index));
+}
+
+// Those from inFrom to inTo, which must follow each other there; a box that reaches beyond inTo ends them.
+std::vector<Box> ListBoxes(const std::string& inBytes, size_t inFrom, size_t inTo)
+{
+    std::vector<Box> boxes;
+    for (size_t at = inFrom; at + 8 <= inTo;) {
+        boxes.push_back({at, inBytes.substr(at + 4, 4), ReadBig32(inBytes, at)});
+        if (boxes.back().size < 8 || boxes.back().size > inTo - at)
+            break;
+        at += boxes.back().size;
+    }
+    return boxes;
+}
+
+const Box& FindLast(const std::vector<Box>& inBoxes, const std::string& inType)
+{
+    const auto box = std::ranges::find(inBoxes.rbegin(), inBoxes.rend(), inType, &Box::type);
+    EXPECT_NE(box, inBoxes.rend()) << inType;
+    return *box;
+}
+
+// A fragmented file, cut through the picture after its last fragment's head, and then damaged in that head or before
+// it. What the damaged boxes state is never followed out of them, and no packet is taken for cut on their word; the
+// fragments before them still count where the walk to them is sound.
+TEST(StatedCut, RefusesBoxesThatDoNotFit)
+{
+    const TemporaryFolder folder;
+    const Path path =
+        MakeMedia("fragments.mp4", kPictures + kSound + "-c:v mjpeg -c:a aac -movflags frag_keyframe+empty_moov");
+    const std::string whole = ReadFile(path);
+    const std::vector<Box> boxes = ListBoxes(whole, 0, whole.size());
+    const Box& fragment = FindLast(boxes, "moof");
+    const Box& data = FindLast(boxes, "mdat");
+    ASSERT_EQ(fragment.position + fragment.size, data.position);
+    const Box& before = *(std::ranges::find(boxes, fragment.position, &Box::position) - 1);
+    ASSERT_EQ(before.type, "mdat");
+    // The second track fragment holds the sound, each of its samples with a duration and a size.
+    std::vector<Box> runs;
+    for (const Box& track : ListBoxes(whole, fragment.position + 8, data.position)) {
+        if (track.type == "traf")
+            runs.push_back(FindLast(ListBoxes(whole, track.position + 8, track.position + track.size), "trun"));
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(ReadBig32(whole, runs[1].position + 8) & 0x300, 0x300u);
+
+    struct Damage {
+        const char* what;
+        std::function<void(std::string&)> apply;
+        bool knowsCutPackets;
+        bool statesCut;
+    };
+    const Damage damages[] = {
+        {"none", [](std::string&) {}, true, true},
+        {"the last fragment's size less than its head",
+         [&](std::string& ioBytes) { WriteBig32(ioBytes, fragment.position, 4); }, false, false},
+        // The 64-bit size that follows the type.
+        {"the data before the last fragment 2^63 bytes and more",
+         [&](std::string& ioBytes) {
+             WriteBig32(ioBytes, before.position, 1);
+             WriteBig32(ioBytes, before.position + 8, 0x80000000);
+             WriteBig32(ioBytes, before.position + 12, 16);
+         },
+         true, false},
+        {"a run of more samples than its entries' bytes, which 32 bits of their product cannot tell",
+         [&](std::string& ioBytes) { WriteBig32(ioBytes, runs[1].position + 12, 0x20000000); }, false, false},
+        {"a run whose data would start before the file",
+         [&](std::string& ioBytes) { WriteBig32(ioBytes, runs[0].position + 16, 0x80000000); }, false, false},
+    };
+
+    // The picture that the cut goes through, as the demuxer reads it where the file is not damaged: only its place, its
+    // size and its stream. The streams are those of that file, as the demuxer opens none whose boxes do not fit.
+    AVPacket cutPicture{};
+    const Path cut = folder / "cut.mp4";
+    WriteFile(cut, std::string_view(whole).substr(0, data.position + 8 + 100));
+    const vantrel::LocalFile cutFile{tovikcore::File(cut.string())};
+    vantrel::Container streams(cutFile);
+    while (const vantrel::ffmpeg::Packet packet = streams.Read()) {
+        if (packet->pos + packet->size == cutFile.GetSize()) {
+            cutPicture.pos = packet->pos;
+            cutPicture.size = packet->size;
+            cutPicture.stream_index = packet->stream_index;
+        }
+    }
+    ASSERT_GT(cutPicture.size, 0);
+
+    const Path damaged = folder / "damaged.mp4";
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string bytes = ReadFile(cut);
+        damage.apply(bytes);
+        WriteFile(damaged, bytes);
+        const vantrel::LocalFile file{tovikcore::File(damaged.string())};
+        const std::unique_ptr<const vantrel::ContainerEnd> end = vantrel::ReadContainerEnd(streams, file);
+        EXPECT_EQ(end->KnowsCutPackets(), damage.knowsCutPackets);
+        EXPECT_FALSE(end->ProvesWriterFinished());
+        EXPECT_EQ(end->StatesCutOff(cutPicture), damage.statesCut);
+        try {
+            vantrel::Container container(file);
+            while (const vantrel::ffmpeg::Packet packet = container.Read()) {
+                if (packet->pos != cutPicture.pos) {
+                    EXPECT_FALSE(end->StatesCutOff(*packet)) << "at " << packet->pos;
+                }
+            }
+        } catch (const vantrel::LinkError&) {
+        }
     }
 }
 

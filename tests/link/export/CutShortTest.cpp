@@ -634,11 +634,11 @@ TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesInTheGroupBeforeTheLast)
     CheckCuts(whole, cuts);
 }
 
-// Files whose pictures each stand alone, in containers that state the size of each packet: AVI's chunks, and raw DV's
-// frames, which are all of the size that the first block of each gives. A cut through a picture's packet leaves that
-// picture out, however well what is left of it decodes, and every picture before it stays. The sound reaches as far as
-// the file holds it: a cut through a chunk of samples keeps what is left of it, and a cut through a DV frame takes the
-// frame's sound too.
+// Files whose pictures each stand alone, in containers that state the size of each packet: AVI's chunks, raw DV's
+// frames, which are all of the size that the first block of each gives, and the track runs of fragmented MP4 and MOV. A
+// cut through a picture's packet leaves that picture out, however well what is left of it decodes, and every picture
+// before it stays. The sound reaches as far as the file holds it: a cut through a chunk of samples keeps what is left
+// of it, and a cut through a DV frame takes the frame's sound too.
 struct StandAloneKind {
     const char* name;
     const char* extension;
@@ -656,6 +656,9 @@ void PrintTo(const StandAloneKind& inKind, std::ostream* outStream)
     *outStream << inKind.name;
 }
 
+const std::string kFragmented = " -threads 1 -movflags frag_keyframe+empty_moov";
+const std::string kFragmentedToMoof = kFragmented + "+default_base_moof";
+
 const StandAloneKind kStandAloneKinds[] = {
     {"avi_mjpeg_pcm", "avi", "25", {1, 25}, "-c:v mjpeg -c:a pcm_s16le"},
     {"avi_mjpeg", "avi", "25", {1, 25}, "-c:v mjpeg -an", false},
@@ -663,6 +666,12 @@ const StandAloneKind kStandAloneKinds[] = {
     {"avi_utvideo_pcm", "avi", "25", {1, 25}, "-c:v utvideo -threads 1 -c:a pcm_s16le"},
     {"dv_pal", "dv", "25", {1, 25}, "-target pal-dv", true, true},
     {"dv_ntsc", "dv", "30000/1001", {1001, 30000}, "-target ntsc-dv", true, true},
+    // Fragments of one picture each, as recorders write them, their track runs stating each sample's size and place:
+    // from the fragment's start, or from a place that the fragment states. Without an edit list, the sound's priming
+    // would stretch the first picture.
+    {"mp4_fragmented_mjpeg_aac", "mp4", "25", {1, 25}, "-c:v mjpeg -c:a aac -use_editlist 1" + kFragmentedToMoof},
+    {"mov_fragmented_mjpeg_pcm", "mov", "25", {1, 25}, "-c:v mjpeg -c:a pcm_s16le" + kFragmented},
+    {"mov_fragmented_prores_pcm", "mov", "25", {1, 25}, "-c:v prores_ks -profile:v proxy -c:a pcm_s16le" + kFragmented},
 };
 
 class CutShortStandAlone : public testing::TestWithParam<StandAloneKind> {

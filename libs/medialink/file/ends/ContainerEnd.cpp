@@ -38,6 +38,8 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
         return ends::MakeDVEnd(inContainer, inFile);
     if (inContainer.Is("mxf"))
         return ends::MakeMXFEnd(inFile);
+    if (inContainer.Is("mov"))
+        return ends::MakeFragmentEnd(inContainer, inFile);
     return std::make_unique<ContainerEnd>();
 }
 

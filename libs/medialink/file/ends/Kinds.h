@@ -22,5 +22,6 @@ std::unique_ptr<const ContainerEnd> MakeAVIEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeDVEnd(const Container& inContainer, const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeASFEnd(const Container& inContainer, const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile);
+std::unique_ptr<const ContainerEnd> MakeFragmentEnd(const Container& inContainer, const LocalFile& inFile);
 
 } // namespace vantrel::ends
