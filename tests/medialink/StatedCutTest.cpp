@@ -145,9 +145,10 @@ const Box& FindLast(const std::vector<Box>& inBoxes, const std::string& inType)
     return *box;
 }
 
-// A fragmented file, cut through the picture after its last fragment's head, and then damaged in that head or before
-// it. What the damaged boxes state is never followed out of them, and no packet is taken for cut on their word; the
-// fragments before them still count where the walk to them is sound.
+// A fragmented file proves whole by the index that its writer ends it with. Cut through the picture after its last
+// fragment's head, and then damaged in that head or before it, it proves nothing. What the damaged boxes state is never
+// followed out of them, and no packet is taken for cut on their word; the fragments before them still count where the
+// walk to them is sound.
 TEST(StatedCut, RefusesBoxesThatDoNotFit)
 {
     const TemporaryFolder folder;
@@ -195,6 +196,12 @@ TEST(StatedCut, RefusesBoxesThatDoNotFit)
 
     // The picture that the cut goes through, as the demuxer reads it where the file is not damaged: only its place, its
     // size and its stream. The streams are those of that file, as the demuxer opens none whose boxes do not fit.
+    {
+        // Its writer ends it with the index of its fragments, which states its own size last.
+        const vantrel::LocalFile file{tovikcore::File(path.string())};
+        const vantrel::Container container(file);
+        EXPECT_TRUE(vantrel::ReadContainerEnd(container, file)->ProvesWriterFinished());
+    }
     AVPacket cutPicture{};
     const Path cut = folder / "cut.mp4";
     WriteFile(cut, std::string_view(whole).substr(0, data.position + 8 + 100));
