@@ -9,9 +9,12 @@
 #include "libs/mediatypes/PixelFormat.h"
 #include "libs/mediatypes/Time.h"
 
+#include <memory>
 #include <optional>
 
 namespace vantrel {
+
+class FilePlaces;
 
 // One stream of a file. A "timestamp" is in the stream's own time base; a "time" is in ticks from the clip's zero,
 // which picture and sound share.
@@ -71,8 +74,11 @@ struct MediaFile {
     tovikmediatypes::Ticks duration = 0;
     std::string xmp;
     // Whether a jump within the file lands where the timestamps of the packets after it say; where not, the file is
-    // read from its start instead.
+    // read from its start instead, unless its places are known.
     bool canJump = true;
+    // Where the file's own index does not serve every seek, where its packets lie, as far as any reader has learnt:
+    // the one part of the file's description that grows after probing, and is safe on any thread.
+    std::shared_ptr<FilePlaces> places;
 };
 
 // The number of the sample that starts nearest to a time.
