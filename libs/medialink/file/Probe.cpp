@@ -7,6 +7,7 @@
 #include "libs/medialink/file/TrackSurvey.h"
 #include "libs/medialink/file/XMP.h"
 #include "libs/medialink/file/ends/ContainerEnd.h"
+#include "libs/medialink/file/places/FilePlaces.h"
 #include "libs/medialink/video/VideoDescription.h"
 
 #include <algorithm>
@@ -27,6 +28,9 @@ constexpr Ticks kMaxAudioOverhang = kTicksPerSecond / 5;
 constexpr Ticks kMaxDuration = 1000 * 3600 * kTicksPerSecond;
 // How much of the file's end is read to find the true duration.
 constexpr int64_t kTailMicroseconds = 2 * AV_TIME_BASE;
+// How near to any time a seek of the sound lands in a file whose places are known. Sound has no keyframes to keep, and
+// this keeps a few tens of thousands of its places for an hour.
+constexpr int64_t kSoundPlaceMicroseconds = AV_TIME_BASE / 10;
 
 // The first stream of its kind, unless a later one is marked as the default or is the first that has a decoder.
 const AVStream* ChooseStream(const Container& inContainer, AVMediaType inType)
@@ -86,12 +90,26 @@ private:
         // Where the container proves that the file is whole, its last packets are whole too.
         mIsFinished = mEnd->ProvesWriterFinished();
         mMedia.canJump = mEnd->KeepsStampsAcrossJumps();
+        if (std::unique_ptr<PlaceFinder> finder = MakePlaceFinder(mContainer, mMedia.file))
+            mMedia.places = std::make_shared<FilePlaces>(std::move(finder), ChoosePlacesToKeep());
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey && !mIsFinished && !IndexesEveryPacket((*survey)->GetStream()))
                 (*survey)->KeepTail();
             else if (*survey)
                 (*survey)->KeepSoundHeldBack();
         }
+    }
+
+    // Every keyframe of the picture, and the sound's places at a small distance.
+    std::map<int, int64_t> ChoosePlacesToKeep() const
+    {
+        std::map<int, int64_t> spacing;
+        if (mVideo)
+            spacing[mVideo->GetStream().index] = 0;
+        if (mAudio)
+            spacing[mAudio->GetStream().index] =
+                av_rescale_q(kSoundPlaceMicroseconds, AVRational{1, AV_TIME_BASE}, mAudio->GetStream().time_base);
+        return spacing;
     }
 
     // Such an index says where each packet ends, so that one cut off is known by it. An index of keyframes does not.
@@ -179,15 +197,25 @@ private:
     // Where there is no duration to aim at, or no way to seek, this reads the whole file. So it does where the tail
     // that the header promises holds no packet, as in a file that was cut short, or where the jump landed after the
     // keyframes that the check of pictures in decode order needs. Where the container cannot prove that its last
-    // packets are whole, they are then decoded, once.
+    // packets are whole, they are then decoded, once. Where the file's places are known, the end is found by them, and
+    // a tail that holds too few keyframes is read again from twice as far back.
     void SurveyEnd()
     {
         const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
         std::optional<TrackSurvey>& guideSurvey = mVideo ? mVideo : mAudio;
         const std::optional<int64_t> indexedEnd = FindIndexedEnd(guideSurvey->GetStream());
         const bool isCounted = mVideo && mMedia.video->timing == FrameTiming::kCounted;
+        const auto missesTailStart = [&] { return mVideo && mVideo->MissesTailStart(*mMedia.video); };
         bool hasJumped = false;
-        if (!isCounted && mContainer->duration > 2 * kTailMicroseconds) {
+        if (mMedia.places && !isCounted) {
+            hasJumped = JumpToTail(guide, kTailMicroseconds);
+            for (int64_t tail = 2 * kTailMicroseconds; hasJumped; tail *= 2) {
+                while (ObserveNextPacket()) {
+                }
+                if (!guideSurvey->HasEnd() || !missesTailStart() || !JumpToTail(guide, tail))
+                    break;
+            }
+        } else if (!isCounted && mContainer->duration > 2 * kTailMicroseconds) {
             const int64_t start = mContainer->start_time != AV_NOPTS_VALUE ? mContainer->start_time : 0;
             const int64_t tail = av_sat_add64(start, mContainer->duration - kTailMicroseconds);
             int64_t target = av_rescale_q(tail, AVRational{1, AV_TIME_BASE}, guide.timeBase);
@@ -198,10 +226,11 @@ private:
         }
         while (ObserveNextPacket()) {
         }
-        // Only a tail that holds nothing says that the file was cut short.
+        // Only a tail that holds nothing says that the file was cut short, unless the places that led there were
+        // found in the file.
         const bool isTailEmpty = hasJumped && !guideSurvey->HasEnd();
-        if (isTailEmpty || (hasJumped && mVideo && mVideo->MissesTailStart(*mMedia.video))) {
-            mFindsTailEmpty = isTailEmpty;
+        if (isTailEmpty || (hasJumped && missesTailStart())) {
+            mFindsTailEmpty = isTailEmpty && !mMedia.places;
             if (JumpTo(guide, guide.firstTimestamp)) {
                 while (ObserveNextPacket()) {
                 }
@@ -235,50 +264,63 @@ private:
         return mLastKeyframePosition >= 0 && mEnd->ProvesLastPictureWhole(mVideo->GetStream(), mLastKeyframePosition);
     }
 
-    // Where the demuxer makes the stamps after a jump up, the container may put them right from where the packets lie.
+    // Where the file's places are known, to the keyframe at or before a timestamp among them. Otherwise, where the
+    // demuxer makes the stamps after a jump up, the container may put them right from where the packets lie.
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
     {
+        if (mMedia.places) {
+            const std::optional<Place> place = mMedia.places->FindKeyframe(inGuide.streamIndex, inTimestamp);
+            if (!place || !mMedia.places->MoveTo(mContainer, *place))
+                return false;
+            StartAfterJump(mMedia.places->GetStamps());
+            return true;
+        }
         const bool restamps =
             !mMedia.canJump && std::ranges::all_of(std::array{&mVideo, &mAudio}, [this](auto inSurvey) {
                 return !*inSurvey || mEnd->StampsFromPlaces((*inSurvey)->GetStream());
             });
         if ((!mMedia.canJump && !restamps) || !mContainer.Seek(inGuide.streamIndex, inTimestamp))
             return false;
-        mIsRestamping = restamps;
-        mShifts.clear();
+        StampSource stamps;
+        if (restamps)
+            stamps = [this](const AVPacket& inPacket) {
+                return mEnd->StampFromPlace(*mContainer.GetStreams()[inPacket.stream_index], inPacket);
+            };
+        StartAfterJump(std::move(stamps));
+        return true;
+    }
+
+    // To the keyframe about a length of time before the end of the guide's places, where that lies after its start.
+    bool JumpToTail(const Track& inGuide, int64_t inMicroseconds)
+    {
+        const std::optional<int64_t> end = mMedia.places->FindEnd(inGuide.streamIndex);
+        if (!end)
+            return false;
+        const int64_t target =
+            av_sat_sub64(*end, av_rescale_q(inMicroseconds, AVRational{1, AV_TIME_BASE}, inGuide.timeBase));
+        return target > inGuide.firstTimestamp && JumpTo(inGuide, target);
+    }
+
+    void StartAfterJump(StampSource inStamps)
+    {
+        if (inStamps)
+            mRestamper.emplace(std::move(inStamps));
+        else
+            mRestamper.reset();
         mLastKeyframePosition = -1;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey)
                 (*survey)->ForgetEnd();
         }
-        return true;
     }
 
-    // Moves each surveyed stream's stamps by as much as its first packet's place says they are off. False for a packet
-    // that cannot be placed, which is passed over.
+    // False for a packet of a surveyed stream that cannot be placed after a jump, which is passed over.
     bool Restamp(AVPacket& ioPacket)
     {
         const bool isSurveyed = std::ranges::any_of(std::array{&mVideo, &mAudio}, [&](auto inSurvey) {
             return *inSurvey && (*inSurvey)->GetStream().index == ioPacket.stream_index;
         });
-        if (!mIsRestamping || !isSurveyed)
-            return true;
-        int64_t& stamp = ioPacket.dts != AV_NOPTS_VALUE ? ioPacket.dts : ioPacket.pts;
-        if (stamp == AV_NOPTS_VALUE)
-            return false;
-        auto shift = mShifts.find(ioPacket.stream_index);
-        if (shift == mShifts.end()) {
-            const std::optional<int64_t> placed =
-                mEnd->StampFromPlace(*mContainer.GetStreams()[ioPacket.stream_index], ioPacket);
-            if (!placed)
-                return false;
-            shift = mShifts.emplace(ioPacket.stream_index, *placed - stamp).first;
-        }
-        for (int64_t* moved : {&ioPacket.dts, &ioPacket.pts}) {
-            if (*moved != AV_NOPTS_VALUE)
-                *moved += shift->second;
-        }
-        return true;
+        return !mRestamper || !isSurveyed || mRestamper->Restamp(ioPacket);
     }
 
     // Where the index lists packets beyond the end of the file, the timestamp of the last one that is all there.
@@ -363,9 +405,8 @@ private:
     bool mIsFinished = false;
     bool mIndexReachesPastEnd = false;
     bool mFindsTailEmpty = false;
-    bool mIsRestamping = false;         // since the last jump
-    std::map<int, int64_t> mShifts;     // of the stamps of each stream, since then
-    int64_t mLastKeyframePosition = -1; // of the video, in the file, since the last jump
+    std::optional<Restamper> mRestamper; // since the last jump, where its stamps are put right
+    int64_t mLastKeyframePosition = -1;  // of the video, in the file, since the last jump
 };
 
 } // namespace

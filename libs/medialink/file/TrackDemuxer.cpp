@@ -1,5 +1,7 @@
 #include "libs/medialink/file/TrackDemuxer.h"
 
+#include "libs/medialink/file/places/FilePlaces.h"
+
 namespace vantrel {
 namespace {
 
@@ -18,7 +20,7 @@ ffmpeg::Packet TrackDemuxer::Read()
 {
     mIsAtStart = false;
     while (ffmpeg::Packet packet = mContainer ? mContainer->Read() : nullptr) {
-        if (packet->stream_index != mTrack.streamIndex)
+        if (packet->stream_index != mTrack.streamIndex || (mRestamper && !mRestamper->Restamp(*packet)))
             continue;
         // Only the packet that took a pack's stamp has a position.
         if (mUnsoundStamps > 0 && packet->pos >= 0)
@@ -31,6 +33,8 @@ ffmpeg::Packet TrackDemuxer::Read()
 
 bool TrackDemuxer::Seek(int64_t inTimestamp)
 {
+    if (mContainer && mMedia.places)
+        return SeekByPlaces(inTimestamp);
     if (!mContainer || !mMedia.canJump)
         return false;
     mIsAtStart = false;
@@ -38,6 +42,21 @@ bool TrackDemuxer::Seek(int64_t inTimestamp)
     // Matroska indexes only the pictures of a file that has any; seeking by the sound would read all up to there.
     const Track& guide = mMedia.video && mContainer->Is("matroska") ? *mMedia.video : mTrack;
     return mContainer->Seek(guide.streamIndex, av_rescale_q(inTimestamp, mTrack.timeBase, guide.timeBase));
+}
+
+// The packets before the place that the jump lands on, if any come, are passed over, as their stamps cannot be put
+// right.
+bool TrackDemuxer::SeekByPlaces(int64_t inTimestamp)
+{
+    mIsAtStart = false;
+    mUnsoundStamps = 0;
+    mRestamper.reset();
+    const std::shared_ptr<FilePlaces>& places = mMedia.places;
+    const std::optional<Place> place = places->FindKeyframe(mTrack.streamIndex, inTimestamp);
+    if (!place || !places->MoveTo(*mContainer, *place))
+        return false;
+    mRestamper.emplace(places->GetStamps());
+    return true;
 }
 
 void TrackDemuxer::Rewind()
@@ -54,6 +73,7 @@ void TrackDemuxer::Rewind()
     }
     mIsAtStart = true;
     mUnsoundStamps = 0;
+    mRestamper.reset();
 }
 
 } // namespace vantrel

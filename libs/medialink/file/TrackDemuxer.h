@@ -2,6 +2,7 @@
 
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/MediaFile.h"
+#include "libs/medialink/file/places/Restamper.h"
 
 namespace vantrel {
 
@@ -13,17 +14,21 @@ public:
     // Null at the end.
     ffmpeg::Packet Read();
 
-    // Moves to about a timestamp of the track. The caller checks where it came down.
+    // Moves to about a timestamp of the track. The caller checks where it came down. Where the file's places are
+    // known, to the last of the track's keyframes at or before it, with the stamps that a read from the start gives.
     bool Seek(int64_t inTimestamp);
     // Moves to the very first packet, which no seek is sure to reach.
     void Rewind();
 
 private:
+    bool SeekByPlaces(int64_t inTimestamp);
+
     const MediaFile& mMedia;
     const Track& mTrack;
     std::optional<Container> mContainer;
     bool mIsAtStart = false;
     int mUnsoundStamps = 0;
+    std::optional<Restamper> mRestamper; // since a jump to a place
 };
 
 } // namespace vantrel

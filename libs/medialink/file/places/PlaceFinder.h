@@ -29,8 +29,9 @@ public:
     virtual bool FindMore(std::vector<Place>& ioPlaces) = 0;
 
     // Puts a demuxer of the same file at a place that this finder gave, so that the next packet of that stream that it
-    // reads is the one there. inKnown: every place learnt so far, in the file's order, for a demuxer that seeks by an
-    // index of its own. False where it cannot, and then the reader goes back to the file's start.
+    // reads is the one there. inKnown: the places that the keeper kept so far, in the file's order, for a demuxer that
+    // seeks by an index of its own: the keyframes of the streams that are read, and of the sound a place every so
+    // often. False where it cannot, and then the reader goes back to the file's start.
     virtual bool MoveTo(Container& ioContainer, const Place& inPlace, std::span<const Place> inKnown) const = 0;
 };
 
