@@ -375,7 +375,7 @@ private:
         if (mAudio)
             audioEnd = mAudio->GetEnd(*mMedia.audio, GetSoundFrameDuration());
 
-        if (videoEnd && audioEnd <= *videoEnd + kMaxAudioOverhang)
+        if (videoEnd && (audioEnd <= *videoEnd + kMaxAudioOverhang || LostLastPictures(*videoEnd)))
             return SnapToFrames(*videoEnd);
         // After a seek in a compressed WAVE file the timestamps are estimates, while its header counts the samples.
         const AVStream* wave = mAudio && mContainer.Is("wav") ? &mAudio->GetStream() : nullptr;
@@ -385,6 +385,20 @@ private:
             return *audioEnd;
         // The end is missing, as in a file that was cut off.
         return tovikmediatypes::Rescale(std::max<int64_t>(mContainer->duration, 0), kTicksPerSecond, AV_TIME_BASE);
+    }
+
+    // Where each picture takes one step of the stream's time base, the header's count of them says where they end.
+    // Where they end well before that, the file lost its last pictures, and the sound after them is only what its
+    // writer stored ahead of them: the clip ends with the pictures.
+    bool LostLastPictures(Ticks inVideoEnd) const
+    {
+        const AVStream& stream = mVideo->GetStream();
+        const bool stepsByPicture =
+            stream.avg_frame_rate.num > 0 && av_cmp_q(stream.time_base, av_inv_q(stream.avg_frame_rate)) == 0;
+        if (mIsFinished || !stepsByPicture || stream.nb_frames <= 0)
+            return false;
+        const VideoTrack& video = *mMedia.video;
+        return inVideoEnd + kMaxAudioOverhang < video.TimeOf(av_sat_add64(video.firstTimestamp, stream.nb_frames));
     }
 
     // Undoes the container's rounding of the last timestamp and of the last duration.

@@ -664,6 +664,10 @@ const StandAloneKind kStandAloneKinds[] = {
     {"avi_mjpeg", "avi", "25", {1, 25}, "-c:v mjpeg -an", false},
     {"avi_ffvhuff_pcm", "avi", "25", {1, 25}, "-c:v ffvhuff -threads 1 -c:a pcm_s16le"},
     {"avi_utvideo_pcm", "avi", "25", {1, 25}, "-c:v utvideo -threads 1 -c:a pcm_s16le"},
+    // The sound half a second ahead of its pictures, as some writers interleave it.
+    {"avi_mjpeg_pcm_sound_ahead", "avi", "25", {1, 25}, "-c:v mjpeg -c:a pcm_s16le -audio_preload 500000"},
+    // Chunks of 200 ms of sound, which the demuxer reads in several packets each.
+    {"avi_mjpeg_pcm_long_chunks", "avi", "25", {1, 25}, "-c:v mjpeg -c:a pcm_s16le -af asetnsamples=n=9600"},
     {"dv_pal", "dv", "25", {1, 25}, "-target pal-dv", true, true},
     {"dv_ntsc", "dv", "30000/1001", {1001, 30000}, "-target ntsc-dv", true, true},
     // Fragments of one picture each, as recorders write them, their track runs stating each sample's size and place:
