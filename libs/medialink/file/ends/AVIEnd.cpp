@@ -5,13 +5,16 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include <map>
+
 namespace vantrel::ends {
 namespace {
 
 // A chunk starts with its code, the stream's number in two decimal digits and two letters for the kind of data, and
-// the size of its data, little-endian. The demuxer gives the position of the data, right after them. So it is in the
-// first RIFF part and in each AVIX part after it, with or without an index.
+// the size of its data, little-endian. So it is in the first RIFF part and in each AVIX part after it, with or without
+// an index.
 constexpr int64_t kChunkHeadBytes = 8;
+constexpr int kMaxStreams = 100;
 
 class AVIEnd : public ContainerEnd {
 public:
@@ -20,24 +23,43 @@ public:
     bool KnowsCutPackets() const override { return true; }
 
     // The demuxer gives what there is of a chunk that a cut went through, which then ends with the file, and does not
-    // mark it. Only a header of the packet's own stream is trusted, where it states at least what the packet holds.
+    // mark it. It reads a long chunk of samples in several packets, one after another, of which only the first follows
+    // the chunk's head: the head of the chunk that a packet belongs to is the one before the first of the packets of
+    // its stream that run on without a gap up to it, as another chunk's data would start after a head. Only a head of
+    // the packet's own stream is trusted, where it states at least what those packets hold.
     bool StatesCutOff(const AVPacket& inPacket) const override
     {
-        if (inPacket.pos < kChunkHeadBytes || inPacket.pos + inPacket.size < mFile.GetSize() ||
-            inPacket.stream_index < 0 || inPacket.stream_index > 99)
+        if (inPacket.pos < kChunkHeadBytes || inPacket.size < 0 || inPacket.stream_index < 0 ||
+            inPacket.stream_index >= kMaxStreams)
             return false;
-        const Bytes head = ReadExactly(mFile, inPacket.pos - kChunkHeadBytes, kChunkHeadBytes);
+        const int64_t end = inPacket.pos + inPacket.size;
+        Run& run = mRuns[inPacket.stream_index];
+        if (inPacket.pos == run.end)
+            run.end = end;
+        else if (inPacket.pos < run.start || inPacket.pos >= run.end)
+            run = {inPacket.pos, end};
+        if (end < mFile.GetSize())
+            return false;
+
+        const Bytes head = ReadExactly(mFile, run.start - kChunkHeadBytes, kChunkHeadBytes);
         if (head.empty())
             return false;
         const int stream = inPacket.stream_index;
         const bool isOwnChunk =
             head[0] == '0' + stream / 10 && head[1] == '0' + stream % 10 && av_isgraph(head[2]) && av_isgraph(head[3]);
         const int64_t stated = AV_RL32(head.data() + 4);
-        return isOwnChunk && stated >= inPacket.size && inPacket.pos + stated > mFile.GetSize();
+        return isOwnChunk && stated >= end - run.start && run.start + stated > mFile.GetSize();
     }
 
 private:
+    // Of the packets of one stream that were asked about, those that ran on without a gap up to the last.
+    struct Run {
+        int64_t start = -1;
+        int64_t end = -1;
+    };
+
     const LocalFile& mFile;
+    mutable std::map<int, Run> mRuns; // by stream
 };
 
 } // namespace
