@@ -37,7 +37,7 @@ public:
         if (inPacket.pos == run.end)
             run.end = end;
         else if (inPacket.pos < run.start || inPacket.pos >= run.end)
-            run = {inPacket.pos, end};
+            run = {inPacket.pos, end, inPacket.size};
         if (end < mFile.GetSize())
             return false;
 
@@ -48,7 +48,9 @@ public:
         const bool isOwnChunk =
             head[0] == '0' + stream / 10 && head[1] == '0' + stream % 10 && av_isgraph(head[2]) && av_isgraph(head[3]);
         const int64_t stated = AV_RL32(head.data() + 4);
-        return isOwnChunk && stated >= end - run.start && run.start + stated > mFile.GetSize();
+        // The demuxer reads such a chunk in packets of one size, but for the last: a later one of that size is whole.
+        const bool isWholePart = inPacket.pos > run.start && inPacket.size >= run.firstSize;
+        return isOwnChunk && stated >= end - run.start && run.start + stated > mFile.GetSize() && !isWholePart;
     }
 
 private:
@@ -56,6 +58,7 @@ private:
     struct Run {
         int64_t start = -1;
         int64_t end = -1;
+        int64_t firstSize = 0;
     };
 
     const LocalFile& mFile;
