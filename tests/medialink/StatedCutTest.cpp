@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace nuvexatest {
 namespace {
@@ -31,6 +32,8 @@ struct Muxed {
 
 const Muxed kMuxed[] = {
     {"mjpeg_pcm.avi", kPictures + kSound + "-c:v mjpeg -c:a pcm_s16le"},
+    // Chunks of 200 ms of sound, which the demuxer reads in several packets each.
+    {"mjpeg_pcm_long_chunks.avi", kPictures + kSound + "-c:v mjpeg -c:a pcm_s16le -af asetnsamples=n=9600"},
     {"h264_mp3.avi", kPictures + kSound + "-c:v libx264 -threads 1 -g 12 -c:a libmp3lame"},
     // Written to a pipe: with no index, and a header that gives no counts.
     {"mjpeg_pcm_piped.avi", kPictures + kSound + "-c:v mjpeg -c:a pcm_s16le -f avi - >"},
@@ -39,16 +42,25 @@ const Muxed kMuxed[] = {
     {"wmav1.wma", kSound + "-c:a wmav1 -f asf"},
     // Fragments of one picture each and the sound up to the next, which their track runs place.
     {"mjpeg_aac_fragmented.mp4", kPictures + kSound + "-c:v mjpeg -c:a aac -movflags frag_keyframe+empty_moov", false},
+    // Frames of one size that carry their sound too.
+    {"pal.dv", kPictures + kSound + "-t 0.4 -target pal-dv"},
 };
 
 using PacketKey = std::pair<int, int64_t>; // the stream and the timestamp
+struct Data {
+    std::string bytes;
+    int64_t end; // of its position and its size
+};
 struct Read {
-    std::map<PacketKey, std::string> data;
-    int cutCount = 0;
+    std::map<PacketKey, Data> data;
+    std::vector<std::pair<int64_t, int64_t>> places; // of the packets, by position and size
+    std::map<int, int> cutCounts;                    // by stream
     int wrongCount = 0;
 };
 
-// The packets of a file, each as the container's sizes judge it, against the whole file's, where given.
+// The packets of a file, each as the container's sizes judge it, against the whole file's, where given. A packet is cut
+// where its bytes differ from the whole file's, or where those reach past the end: no packet's bytes start before its
+// position, and a frame that the demuxer fills from the one before may come out the same.
 Read ReadPackets(const Path& inPath, const Read* inWhole)
 {
     const vantrel::LocalFile file{tovikcore::File(inPath.string())};
@@ -62,18 +74,23 @@ Read ReadPackets(const Path& inPath, const Read* inWhole)
         const bool isStated = end->StatesCutOff(*packet);
         if (inWhole) {
             const auto whole = inWhole->data.find(key);
-            const bool isCut = whole == inWhole->data.end() || whole->second != data;
-            read.cutCount += isCut;
+            const bool isCut =
+                whole == inWhole->data.end() || whole->second.bytes != data || whole->second.end > file.GetSize();
+            read.cutCounts[packet->stream_index] += isCut;
             read.wrongCount += isCut != isStated;
         } else {
             read.wrongCount += isStated;
         }
-        read.data.emplace(key, std::move(data));
+        read.data.emplace(key, Data{std::move(data), packet->pos + packet->size});
+        if (packet->pos >= 0)
+            read.places.emplace_back(packet->pos, packet->size);
     }
     return read;
 }
 
-// From the start of the fifth packet before the end, at every few bytes, and at each packet's first and last byte.
+// From the start of the fifth packet before the end to the end of the last, at every few bytes, and just after the
+// first byte of each packet from there and just before its last. A cut goes through no more than one packet of each
+// stream.
 TEST(StatedCut, KnowsThePacketThatACutWentThrough)
 {
     const TemporaryFolder folder;
@@ -82,10 +99,25 @@ TEST(StatedCut, KnowsThePacketThatACutWentThrough)
         const Path path = MakeMedia(muxed.name, muxed.arguments);
         const Read whole = ReadPackets(path, nullptr);
         ASSERT_EQ(whole.wrongCount, 0);
+        std::vector<std::pair<int64_t, int64_t>> places = whole.places;
+        std::ranges::sort(places);
+        ASSERT_GT(places.size(), 5u);
+        const int64_t from = places[places.size() - 5].first;
         const std::string bytes = ReadFile(path);
+        int64_t end = 0;
+        std::set<int64_t> sizes;
+        for (const auto& [position, size] : places) {
+            end = std::max(end, position + size);
+            if (position >= from && size >= 2)
+                sizes.insert({position + 1, position + size - 1});
+        }
+        // Some hundreds of places, though the packets be large.
+        const int64_t step = std::max<int64_t>(61, (end - from) / 307);
+        for (int64_t size = from; size < end; size += step)
+            sizes.insert(size);
         const Path cut = folder / Concat("cut-", muxed.name);
         int cutCount = 0;
-        for (int64_t size = std::ssize(bytes) * 4 / 5; size < std::ssize(bytes); size += 61) {
+        for (const int64_t size : sizes) {
             WriteFile(cut, std::string_view(bytes).substr(0, size));
             std::optional<Read> opened;
             try {
@@ -97,8 +129,10 @@ TEST(StatedCut, KnowsThePacketThatACutWentThrough)
             }
             const Read& read = *opened;
             EXPECT_EQ(read.wrongCount, 0) << "cut after " << size << " bytes";
-            EXPECT_LE(read.cutCount, 1) << "cut after " << size << " bytes";
-            cutCount += read.cutCount;
+            for (const auto& [stream, count] : read.cutCounts) {
+                EXPECT_LE(count, 1) << "stream " << stream << ", cut after " << size << " bytes";
+                cutCount += count;
+            }
         }
         EXPECT_GT(cutCount, 0);
     }
