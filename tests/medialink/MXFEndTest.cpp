@@ -1,4 +1,5 @@
 // What an MXF file's own partitions prove of its end, against how ffmpeg wrote the file and what was done to it since.
+#include "libs/core/Text.h"
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/ends/Kinds.h"
 #include "tests/support/Commands.h"
@@ -11,6 +12,8 @@
 
 namespace nuvexatest {
 namespace {
+
+using tovikcore::Concat;
 
 const std::string kSource = "-f lavfi -i testsrc2=s=96x64:r=25:d=2 -f lavfi -i sine=r=48000:d=2 -c:a pcm_s16le ";
 const std::string kMPEG2 = "-c:v mpeg2video -threads 1 -bf 2 -g 12 ";
@@ -61,9 +64,13 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
     const size_t footer = FindPartition(bytes, '\x04');
     ASSERT_NE(footer, std::string::npos);
 
-    // The header partition's status is the 15th byte of its key.
-    std::string open = bytes;
-    open[FindPartition(bytes, '\x02') + 14] = '\x01';
+    // The header partition's status is the 15th byte of its key: open or closed, incomplete or complete. Only a
+    // header that its writer closed complete proves that it finished.
+    const auto withStatus = [&](char inStatus) {
+        std::string changed = bytes;
+        changed[FindPartition(bytes, '\x02') + 14] = inStatus;
+        return Write(Concat("status-", int{inStatus}, ".mxf"), changed);
+    };
     // Offsets count from the header partition, after a run-in that may come before it.
     const std::string runIn = std::string(1000, 'r') + bytes;
     // The footer pack's value follows its key and its length, whose first byte says how many follow; the pack's own
@@ -76,6 +83,10 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
                    << 8 * (lengthBytes - 1 - index);
     std::string movedFooter = bytes;
     movedFooter[value + 15] ^= 1;
+    // The random index pack ends with its own length, after the offset of the last partition that it lists, which
+    // then is that of the header partition.
+    std::string elsewhere = bytes;
+    elsewhere.replace(elsewhere.size() - 12, 8, 8, '\0');
 
     const struct {
         const char* name;
@@ -85,7 +96,12 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
         {"whole", whole, {true, true, true}},
         {"after a run-in", Write("run-in.mxf", runIn), {true, true, true}},
         {"written to a pipe", MakeMedia("piped.mxf", kSource + kMPEG2 + "-f mxf - >"), {false, true, true}},
-        {"with its header left open", Write("open.mxf", open), {false, true, true}},
+        {"with its header left open and incomplete", withStatus('\x01'), {false, true, true}},
+        {"with its header closed but incomplete", withStatus('\x02'), {false, true, true}},
+        {"with its header left open but complete", withStatus('\x03'), {false, true, true}},
+        {"with a random index pack that points elsewhere for its footer",
+         Write("elsewhere.mxf", elsewhere),
+         {false, false, true}},
         {"cut before its footer", Write("cut.mxf", bytes.substr(0, footer)), {false, false, true}},
         {"cut after its footer's pack", Write("pack.mxf", bytes.substr(0, packEnd)), {false, false, true}},
         {"cut in its footer", Write("footer.mxf", bytes.substr(0, packEnd + 100)), {false, false, true}},
