@@ -1,6 +1,5 @@
+#include "libs/medialink/file/EBML.h"
 #include "libs/medialink/file/ends/Kinds.h"
-
-#include <bit>
 
 namespace vantrel::ends {
 namespace {
@@ -10,31 +9,6 @@ constexpr uint32_t kEBMLHeader = 0x1A45DFA3;
 constexpr uint32_t kSegment = 0x18538067;
 constexpr int64_t kHeadBytes = 4096;
 constexpr int kMaxElementsBeforeSegment = 8;
-
-// A number of 1 to inMaxLength bytes, the count of which the first byte's leading zeros give. An element's ID keeps
-// that marker; a size does not, and is unknown where all of its other bits are set.
-struct VarInt {
-    uint64_t value = 0;
-    bool isUnknown = false;
-};
-
-std::optional<VarInt> ReadVarInt(const Bytes& inBytes, size_t& ioAt, int inMaxLength, bool inKeepsMarker)
-{
-    if (ioAt >= inBytes.size() || inBytes[ioAt] == 0)
-        return std::nullopt;
-    const int length = std::countl_zero(inBytes[ioAt]) + 1;
-    if (length > inMaxLength || ioAt + length > inBytes.size())
-        return std::nullopt;
-    const uint64_t valueBits = (uint64_t{1} << (7 * length)) - 1;
-    VarInt number;
-    for (int index = 0; index < length; ++index)
-        number.value = number.value << 8 | inBytes[ioAt + index];
-    ioAt += length;
-    if (!inKeepsMarker)
-        number.value &= valueBits;
-    number.isUnknown = !inKeepsMarker && number.value == valueBits;
-    return number;
-}
 
 // The demuxer drops a block that reaches beyond the file.
 class MatroskaEnd : public ContainerEnd {
@@ -46,14 +20,16 @@ public:
     {
         const Bytes head = ReadExactly(mFile, 0, std::min(mFile.GetSize(), kHeadBytes));
         size_t at = 0;
-        for (int element = 0; element < kMaxElementsBeforeSegment; ++element) {
-            const std::optional<VarInt> id = ReadVarInt(head, at, 4, true);
-            const std::optional<VarInt> size = ReadVarInt(head, at, 8, false);
-            if (!id || !size || size->isUnknown || (element == 0 && id->value != kEBMLHeader))
+        for (int index = 0; index < kMaxElementsBeforeSegment; ++index) {
+            const std::optional<ebml::Head> element = ebml::ReadHead(head, at);
+            if (!element || element->isSizeUnknown || (index == 0 && element->id != kEBMLHeader))
                 return false;
-            if (id->value == kSegment)
-                return at + size->value == static_cast<uint64_t>(mFile.GetSize());
-            at += size->value;
+            at += element->length;
+            if (element->id == kSegment)
+                return element->size == static_cast<uint64_t>(mFile.GetSize()) - at;
+            if (element->size > head.size() - at)
+                return false;
+            at += element->size;
         }
         return false;
     }
