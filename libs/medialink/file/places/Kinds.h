@@ -3,4 +3,9 @@
 #include "libs/medialink/file/places/PlaceFinder.h"
 
 // The kinds of container whose places are found from their own structure, each from a file of its own.
-namespace vantrel::places {} // namespace vantrel::places
+namespace vantrel::places {
+
+// Null where the file's Cues serve every seek.
+std::unique_ptr<PlaceFinder> MakeMatroskaPlaces(const Container& inContainer, const LocalFile& inFile);
+
+} // namespace vantrel::places
