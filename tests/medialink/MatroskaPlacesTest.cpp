@@ -1,6 +1,7 @@
 // Where the packets of a Matroska file without Cues lie, as its clusters' and blocks' heads say, against what the
 // demuxer gives a read from the file's start.
 #include "libs/medialink/ffmpeg/Container.h"
+#include "libs/medialink/file/ends/Kinds.h"
 #include "libs/medialink/file/places/Kinds.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Folders.h"
@@ -250,6 +251,47 @@ TEST_F(MatroskaPlaces, PutsTheDemuxerAtEachPlace)
                 nextCluster == read.clusters.end() ? static_cast<int64_t>(file.GetSize()) : *nextCluster;
             EXPECT_LE(CountBytesRead() - before, clusterEnd - *std::prev(nextCluster) + (128 << 10));
         }
+    }
+}
+
+// Positions of 2^63 and more, and sizes past the file's end, are refused before they are added to an offset: the seek
+// head's positions of Cues and of another seek head, the segment's size and a cluster's.
+TEST_F(MatroskaPlaces, RefusesPositionsAndSizesPastTheFile)
+{
+    using namespace std::string_literals;
+    const std::string piped = ReadFile(MakeMedia("piped.mkv", kPiped));
+    const size_t seekHead = piped.find("\x11\x4d\x9b\x74");
+    // Its size is of one byte; the Info's ID stands in it too.
+    ASSERT_TRUE(piped.at(seekHead + 4) & 0x80);
+    const size_t info = piped.find("\x15\x49\xa9\x66", seekHead + 5 + (piped[seekHead + 4] & 0x7f));
+    ASSERT_LT(info, 1000u);
+    const std::string seeks = "\x4d\xbb\x92\x53\xab\x84\x1c\x53\xbb\x6b\x53\xac\x88\x80\0\0\0\0\0\0\x10"s +
+                              "\x4d\xbb\x92\x53\xab\x84\x11\x4d\x9b\x74\x53\xac\x88\xff\xff\xff\xff\xff\xff\xff\xf0"s;
+    std::string head = "\x11\x4d\x9b\x74"s + static_cast<char>(0x80 | seeks.size()) + seeks;
+    // A void element fills the rest, with a size of two bytes.
+    const size_t fill = info - seekHead - head.size() - 3;
+    head += "\xec"s + static_cast<char>(0x40 | fill >> 8) + static_cast<char>(fill & 0xff) + std::string(fill, '\0');
+    std::string bytes = piped.substr(0, seekHead) + head + piped.substr(info);
+    // The segment's size of eight bytes, unknown as the writer left it, made the largest that it can state.
+    ASSERT_EQ(bytes.substr(seekHead - 8, 8), "\x01\xff\xff\xff\xff\xff\xff\xff"s);
+    bytes[seekHead - 1] = '\xfe';
+    const vantrel::LocalFile file{tovikcore::File(Write("stated.mkv", bytes).string())};
+    const FromStart read = ReadFromStart(file);
+
+    // The last cluster's size made as large.
+    const size_t last = static_cast<size_t>(read.clusters.back()) + 4;
+    std::string cluster = bytes;
+    cluster.replace(last, static_cast<size_t>(std::countl_zero(static_cast<uint8_t>(bytes[last]))) + 1,
+                    "\x01\xff\xff\xff\xff\xff\xff\xfe"s);
+    const vantrel::LocalFile clusterFile{tovikcore::File(Write("cluster.mkv", cluster).string())};
+
+    for (const vantrel::LocalFile* stated : {&file, &clusterFile}) {
+        SCOPED_TRACE(stated->GetPath().UTF8Path());
+        EXPECT_FALSE(vantrel::ends::MakeMatroskaEnd(*stated)->ProvesWriterFinished());
+        const std::unique_ptr<vantrel::PlaceFinder> finder = MakeFinder(*stated);
+        ASSERT_TRUE(finder);
+        const Found found = FindAll(*finder);
+        EXPECT_THAT(ToFields(found.places), testing::ElementsAreArray(ToFields(ReadFromStart(*stated).places)));
     }
 }
 
