@@ -164,6 +164,18 @@ TEST_F(MatroskaPlaces, FindsWhereAReadFromTheStartPutsEachPacket)
          MakeMedia("alpha.webm",
                    "-f lavfi -i testsrc2=s=64x48:r=25:d=3,format=yuva420p -c:v libvpx -g 10 -auto-alt-ref 0 "
                    "-f webm - >")},
+        // Its blocks' stamps are the codec's delay earlier than the clusters say.
+        {"of sound that states its codec's delay",
+         MakeMedia("opus.webm",
+                   "-f lavfi -i testsrc2=s=64x48:r=30:d=3 -f lavfi -i sine=r=44100:d=3 -c:v libvpx-vp9 -g 7 "
+                   "-c:a libopus -f webm - >")},
+        {"of three streams of stand-alone pictures and samples",
+         MakeMedia("mjpeg.mkv",
+                   "-f lavfi -i testsrc2=s=64x48:r=24000/1001:d=3 -f lavfi -i sine=r=44100:d=3 -f lavfi -i "
+                   "sine=r=8000:f=300:d=3 -map 0 -map 1 -map 2 -c:v mjpeg -c:a pcm_s16le -f matroska - >")},
+        {"with more blocks in a cluster than a call learns",
+         MakeMedia("blocks.mkv", "-f lavfi -i sine=r=48000:samples_per_frame=64:d=2 -c:a pcm_s16le "
+                                 "-cluster_size_limit 10000000 -cluster_time_limit 100000 -f matroska - >")},
     };
     for (const auto& [name, path] : files) {
         SCOPED_TRACE(name);
