@@ -4,9 +4,10 @@
 
 namespace vantrel {
 
-std::unique_ptr<PlaceFinder> MakePlaceFinder([[maybe_unused]] const Container& inContainer,
-                                             [[maybe_unused]] const LocalFile& inFile)
+std::unique_ptr<PlaceFinder> MakePlaceFinder(const Container& inContainer, const LocalFile& inFile)
 {
+    if (inContainer.Is("matroska"))
+        return places::MakeMatroskaPlaces(inContainer, inFile);
     return nullptr;
 }
 
