@@ -10,9 +10,12 @@ namespace vantrel {
 
 // Where one packet of a stream starts in the file, and the stamp that a read from the file's start gives it.
 struct Place {
-    int stream = 0;          // AVStream::index
-    int64_t position = 0;    // AVPacket::pos of the packet that starts there
-    int64_t timestamp = 0;   // in the stream's time base: the packet's dts where the demuxer gives one, else its pts
+    int stream = 0;       // AVStream::index
+    int64_t position = 0; // AVPacket::pos of the packet that starts there
+    // In the stream's time base, as a read from the start stamps the packet: of the stamps that the demuxer gives it
+    // after a jump, the dts where there is one, else the pts. The packets after a jump are moved by as much as the
+    // first of them is off from it.
+    int64_t timestamp = 0;
     bool isKeyframe = false; // AV_PKT_FLAG_KEY, as the demuxer sets it
 };
 
