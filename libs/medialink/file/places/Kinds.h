@@ -8,4 +8,6 @@ namespace vantrel::places {
 // Null where the file's Cues serve every seek.
 std::unique_ptr<PlaceFinder> MakeMatroskaPlaces(const Container& inContainer, const LocalFile& inFile);
 
+std::unique_ptr<PlaceFinder> MakeAVIPlaces(const Container& inContainer, const LocalFile& inFile);
+
 } // namespace vantrel::places
