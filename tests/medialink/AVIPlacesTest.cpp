@@ -160,5 +160,52 @@ TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
     }
 }
 
+// As a reader of one stream keeps its demuxer: it moves the same one back and forth, and the packets that follow carry
+// the stamps that a read from the start gives them.
+TEST_F(AVIPlaces, MoveADemuxerToAPlace)
+{
+    for (const std::string& encoding : {kDashcam, kSecondChunks}) {
+        SCOPED_TRACE(encoding);
+        const Path whole = MakeMedia("moved.avi", encoding);
+        const Path cut = Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
+        const vantrel::LocalFile file{tovikcore::File(cut.string())};
+        std::map<std::pair<int, int64_t>, int64_t> stamps; // of every packet, by its stream and position
+        {
+            vantrel::Container container(file);
+            container.AnalyzeStreams();
+            while (const vantrel::ffmpeg::Packet packet = container.Read())
+                stamps.emplace(std::pair(packet->stream_index, packet->pos), StampOf(*packet));
+        }
+        const auto finder = MakeFinder(file);
+        ASSERT_TRUE(finder);
+        const std::vector<Place> places = FindAll(*finder).places;
+
+        for (int stream = 0; stream < 2; ++stream) {
+            vantrel::Container container(file);
+            container.AnalyzeStreams();
+            for (AVStream* other : container.GetStreams())
+                other->discard = other->index == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            std::vector<Place> targets;
+            std::ranges::copy_if(places, std::back_inserter(targets),
+                                 [&](const Place& inPlace) { return inPlace.stream == stream; });
+            std::shuffle(targets.begin(), targets.end(), std::mt19937(7));
+            targets.resize(std::min<size_t>(targets.size(), 12));
+            for (const Place& target : targets) {
+                SCOPED_TRACE(testing::PrintToString(target));
+                ASSERT_TRUE(finder->MoveTo(container, target, places));
+                const vantrel::ffmpeg::Packet packet = container.Read();
+                ASSERT_TRUE(packet);
+                EXPECT_EQ(packet->pos, target.position);
+                EXPECT_EQ(StampOf(*packet), target.timestamp);
+                for (int next = 0; next < 3; ++next) {
+                    if (const vantrel::ffmpeg::Packet later = container.Read()) {
+                        EXPECT_EQ(StampOf(*later), stamps.at(std::pair(stream, later->pos))) << later->pos;
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace nuvexatest
