@@ -46,6 +46,7 @@ const std::string kMPEG4 = "-f lavfi -i testsrc2=s=320x240:r=25:d=12 -f lavfi -i
 // A chunk's code, its size, and a list's kind; and what the heads of a file's header take, with its super indexes.
 constexpr int64_t kHeadBytes = 12;
 constexpr int64_t kHeaderBytes = 4096;
+constexpr int64_t kHeaderReads = 64;
 
 int64_t StampOf(const AVPacket& inPacket)
 {
@@ -70,40 +71,47 @@ std::vector<Place> ReadFromStart(const Path& inPath)
     return places;
 }
 
-// What this thread has read, in bytes, through any call.
-int64_t CountReadBytes()
+// What this thread has read through any call: the bytes, and the calls.
+std::pair<int64_t, int64_t> CountReads()
 {
     std::ifstream counts("/proc/thread-self/io");
+    std::map<std::string, int64_t> values;
     std::string name;
     int64_t value = 0;
-    while (counts >> name >> value) {
-        if (name == "rchar:")
-            return value;
-    }
-    throw std::runtime_error("The count of bytes read is not there.");
-}
-
-struct Found {
-    std::vector<Place> places;
-    int64_t readBytes = 0;
-};
-
-Found FindAll(vantrel::PlaceFinder& ioFinder)
-{
-    Found found;
-    const int64_t before = CountReadBytes();
-    for (int calls = 0; ioFinder.FindMore(found.places); ++calls) {
-        if (calls > 100000)
-            throw std::runtime_error("The finder does not end.");
-    }
-    found.readBytes = CountReadBytes() - before;
-    return found;
+    while (counts >> name >> value)
+        values[name] = value;
+    return {values.at("rchar:"), values.at("syscr:")};
 }
 
 std::unique_ptr<vantrel::PlaceFinder> MakeFinder(const vantrel::LocalFile& inFile)
 {
     const vantrel::Container container(inFile);
     return vantrel::places::MakeAVIPlaces(container, inFile);
+}
+
+struct Found {
+    std::vector<Place> places;
+    int64_t readBytes = 0;
+    int64_t reads = 0;
+};
+
+// From a finder made here, as all that it reads counts, but the demuxer's header, which the probe reads anyway.
+Found FindAll(const vantrel::LocalFile& inFile)
+{
+    const vantrel::Container container(inFile);
+    const auto before = CountReads();
+    Found found;
+    const auto finder = vantrel::places::MakeAVIPlaces(container, inFile);
+    if (!finder)
+        throw std::runtime_error("There is no finder for the file.");
+    for (int calls = 0; finder->FindMore(found.places); ++calls) {
+        if (calls > 100000)
+            throw std::runtime_error("The finder does not end.");
+    }
+    const auto after = CountReads();
+    found.readBytes = after.first - before.first;
+    found.reads = after.second - before.second;
+    return found;
 }
 
 // The file cut inside a late picture's chunk, at four fifths of its pictures.
@@ -113,6 +121,111 @@ std::string CutLate(const std::string& inBytes, const std::vector<Place>& inWhol
     std::ranges::copy_if(inWhole, std::back_inserter(pictures),
                          [](const Place& inPlace) { return inPlace.stream == 0; });
     return inBytes.substr(0, static_cast<size_t>(pictures.at(pictures.size() * 4 / 5).position + 100));
+}
+
+std::string Little(uint64_t inValue, int inBytes)
+{
+    std::string bytes;
+    for (int index = 0; index < inBytes; ++index)
+        bytes += static_cast<char>(inValue >> 8 * index & 0xff);
+    return bytes;
+}
+
+void Overwrite(std::string& ioBytes, size_t inOffset, const std::string& inWith)
+{
+    ioBytes.replace(inOffset, inWith.size(), inWith);
+}
+
+uint32_t ReadLittle32(const std::string& inBytes, size_t inOffset)
+{
+    uint32_t value = 0;
+    for (int index = 3; index >= 0; --index)
+        value = value << 8 | static_cast<uint8_t>(inBytes.at(inOffset + index));
+    return value;
+}
+
+struct OpenDML {
+    std::string bytes;
+    std::vector<std::vector<size_t>> indexes; // of each part that has them, each stream's standard index
+    std::vector<size_t> superIndexes;         // of each stream
+    size_t lastPart = 0;
+    int64_t indexBytes = 0;
+};
+
+// The chunks of a file that ffmpeg wrote, in three parts as a long recording has them, the first two with a standard
+// index of each stream that the super index lists, in the space that the muxer left for it in each stream's header.
+// inPlaces: the file's, whose keyframes the indexes state.
+OpenDML MakeOpenDML(const std::string& inWhole, const std::vector<Place>& inPlaces)
+{
+    using namespace std::string_literals;
+    const size_t movi = inWhole.find("movi");
+    const size_t list = movi - 8;
+    const size_t moviEnd = movi + 4 + ReadLittle32(inWhole, list + 4) - 4;
+    struct Chunk {
+        std::string code;
+        std::string data;
+        bool isKeyframe;
+    };
+    std::vector<Chunk> chunks;
+    for (size_t at = movi + 4; at + 8 <= moviEnd;) {
+        const uint32_t size = ReadLittle32(inWhole, at + 4);
+        const bool isKeyframe = std::ranges::any_of(inPlaces, [&](const Place& inPlace) {
+            return inPlace.position == static_cast<int64_t>(at + 8) && inPlace.isKeyframe;
+        });
+        chunks.push_back({inWhole.substr(at, 4), inWhole.substr(at + 8, size), isKeyframe});
+        at += 8 + size + (size & 1);
+    }
+    OpenDML made;
+    made.bytes = inWhole.substr(0, list);
+    for (size_t strl = made.bytes.find("strl"); strl != std::string::npos; strl = made.bytes.find("strl", strl + 4))
+        made.superIndexes.push_back(made.bytes.find("JUNK", strl));
+
+    std::vector<std::vector<std::pair<size_t, size_t>>> stated(2); // by stream: each part's index and its size
+    std::vector<std::string> codes(2);
+    for (size_t part = 0; part < 3; ++part) {
+        size_t riff = 0;
+        if (part > 0) {
+            riff = made.lastPart = made.bytes.size();
+            made.bytes += "RIFF"s + Little(0, 4) + "AVIX";
+        }
+        const size_t partList = made.bytes.size();
+        made.bytes += "LIST"s + Little(0, 4) + "movi";
+        const size_t base = partList + 8;
+        std::vector<std::string> entries(2);
+        for (size_t index = chunks.size() * part / 3; index < chunks.size() * (part + 1) / 3; ++index) {
+            const auto& [code, data, isKeyframe] = chunks[index];
+            const int stream = code[1] - '0';
+            const bool isDelta = !isKeyframe;
+            codes[stream] = code;
+            entries[stream] +=
+                Little(made.bytes.size() + 8 - base, 4) + Little(data.size() | (isDelta ? 1u << 31 : 0), 4);
+            made.bytes += code + Little(data.size(), 4) + data + (data.size() % 2 ? "\0"s : ""s);
+        }
+        if (part < 2) {
+            made.indexes.emplace_back();
+            for (int stream = 0; stream < 2; ++stream) {
+                const std::string index = Little(2, 2) + "\0\1"s + Little(entries[stream].size() / 8, 4) +
+                                          codes[stream] + Little(base, 8) + Little(0, 4) + entries[stream];
+                made.indexes.back().push_back(made.bytes.size());
+                stated[stream].emplace_back(made.bytes.size(), 8 + index.size());
+                made.indexBytes += 8 + std::ssize(index);
+                made.bytes += "ix0"s + static_cast<char>('0' + stream) + Little(index.size(), 4) + index;
+            }
+        }
+        Overwrite(made.bytes, partList + 4, Little(made.bytes.size() - partList - 8, 4));
+        Overwrite(made.bytes, riff + 4, Little(made.bytes.size() - riff - 8, 4));
+    }
+    for (int stream = 0; stream < 2; ++stream) {
+        std::string index =
+            Little(4, 2) + "\0\0"s + Little(stated[stream].size(), 4) + codes[stream] + std::string(12, '\0');
+        for (const auto& [offset, size] : stated[stream])
+            index += Little(offset, 8) + Little(size, 4) + Little(0, 4);
+        const size_t junk = made.superIndexes.at(stream);
+        EXPECT_GE(ReadLittle32(made.bytes, junk + 4), index.size());
+        Overwrite(made.bytes, junk, "indx");
+        Overwrite(made.bytes, junk + 8, index);
+    }
+    return made;
 }
 
 class AVIPlaces : public testing::Test {
@@ -149,9 +262,7 @@ TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
         const Path cut = Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
         const std::vector<Place> fromStart = ReadFromStart(cut);
         const vantrel::LocalFile file{tovikcore::File(cut.string())};
-        const auto finder = MakeFinder(file);
-        ASSERT_TRUE(finder);
-        const Found found = FindAll(*finder);
+        const Found found = FindAll(file);
         EXPECT_EQ(found.places, fromStart);
         const int64_t bound = std::ssize(fromStart) * kHeadBytes +
                               std::ranges::count(fromStart, 0, &Place::stream) * bytesPerPicture + kHeaderBytes;
@@ -178,7 +289,9 @@ TEST_F(AVIPlaces, MoveADemuxerToAPlace)
         }
         const auto finder = MakeFinder(file);
         ASSERT_TRUE(finder);
-        const std::vector<Place> places = FindAll(*finder).places;
+        std::vector<Place> places;
+        while (finder->FindMore(places)) {
+        }
 
         for (int stream = 0; stream < 2; ++stream) {
             vantrel::Container container(file);
@@ -203,6 +316,55 @@ TEST_F(AVIPlaces, MoveADemuxerToAPlace)
                     }
                 }
             }
+        }
+    }
+}
+
+// A long recording states where the chunks of each part that it closed lie, and their keyframes, and those are read
+// rather than stepped over.
+TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
+{
+    const struct {
+        const char* name;
+        std::string encoding;
+        int64_t bytesPerPicture;
+    } kinds[] = {
+        {"dashcam", kDashcam, 0},
+        {"MPEG-4 with MP3", kMPEG4, 256},
+    };
+    for (const auto& [name, encoding, bytesPerPicture] : kinds) {
+        SCOPED_TRACE(name);
+        const Path original = MakeMedia(std::string(name) + ".avi", encoding);
+        const OpenDML made = MakeOpenDML(ReadFile(original), ReadFromStart(original));
+        const std::vector<Place> wholePlaces = ReadFromStart(Write("whole.avi", made.bytes));
+        const struct {
+            const char* name;
+            std::string bytes;
+        } files[] = {
+            {"with its last part unindexed", made.bytes},
+            {"cut", CutLate(made.bytes, wholePlaces)},
+        };
+        for (const auto& [fileName, bytes] : files) {
+            SCOPED_TRACE(fileName);
+            const Path path = Write("opendml.avi", bytes);
+            const std::vector<Place> fromStart = ReadFromStart(path);
+            const vantrel::LocalFile file{tovikcore::File(path.string())};
+            const Found found = FindAll(file);
+            EXPECT_EQ(found.places, fromStart);
+            const auto isStepped = [&](const Place& inPlace) {
+                return inPlace.position > static_cast<int64_t>(made.lastPart);
+            };
+            const int64_t stepped = std::ranges::count_if(fromStart, isStepped);
+            const int64_t steppedPictures = std::ranges::count_if(
+                fromStart, [&](const Place& inPlace) { return inPlace.stream == 0 && isStepped(inPlace); });
+            const int64_t bound =
+                made.indexBytes + stepped * kHeadBytes + steppedPictures * bytesPerPicture + kHeaderBytes;
+            EXPECT_LE(found.readBytes, bound);
+            // A read for each index, and not one for each chunk that they state.
+            const int64_t readBound =
+                std::ssize(made.indexes) * 2 + stepped + steppedPictures * (bytesPerPicture > 0) + kHeaderReads;
+            EXPECT_LE(found.reads, readBound);
+            EXPECT_LT(readBound, std::ssize(fromStart));
         }
     }
 }

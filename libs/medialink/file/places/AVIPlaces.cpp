@@ -132,7 +132,9 @@ struct Stream {
     int64_t sampleSize = 0;
     // Else each chunk of sound takes its size in these, rounded up; else one tick.
     int64_t blockAlign = 0;
-    // Whether a picture is a keyframe by its own first bytes (MPEG-4 part 2), else every one is.
+    // Whether every packet is a keyframe, as the demuxer marks them, whatever an index states.
+    bool isIntraOnly = true;
+    // Else whether a picture that no index states is a keyframe by its own first bytes (MPEG-4 part 2).
     bool readsPictureKind = false;
     std::vector<IndexChunk> index; // from the super index
     int64_t count = 0;
@@ -154,6 +156,9 @@ struct Counted {
 
 struct Layout {
     std::vector<Part> parts;
+    // Beyond which the demuxer takes no chunk's head for one: the file's end, or where the first part says it ends
+    // where that lies beyond (the first part of a file cut short).
+    int64_t chunkLimit = 0;
     int64_t headerStart = 0; // of the chunks in the hdrl list
     int64_t headerEnd = 0;
     bool hasLegacyIndex = false; // idx1
@@ -166,6 +171,8 @@ std::optional<Layout> ReadLayout(const LocalFile& inFile)
     if (!riff || riff->code != Code("RIFF") || riff->kind != Code("AVI "))
         return std::nullopt;
     Layout layout;
+    const int64_t statedEnd = kChunkHead + riff->size;
+    layout.chunkLimit = fileSize >= statedEnd ? fileSize : riff->size == 0 ? INT64_MAX : statedEnd;
     Part first{0, 0, 0, EndOfList(0, *riff, fileSize), riff->size == 0 || kChunkHead + riff->size > fileSize};
     int64_t offset = kListHead;
     for (int chunks = 0; chunks < kMaxChunksBeforeMovi && offset + kChunkHead <= first.end; ++chunks) {
@@ -240,9 +247,9 @@ bool IsStated(const Part& inPart, const std::vector<Stream>& inStreams)
 class AVIPlaces : public PlaceFinder {
 public:
     // inStatedParts: how many parts from the first each stream's standard indexes state.
-    AVIPlaces(const LocalFile& inFile, std::vector<Stream> inStreams, std::vector<Part> inParts, int inStatedParts)
-        : mFile(inFile), mStreams(std::move(inStreams)), mParts(std::move(inParts)), mCounted(mStreams.size()),
-          mStatedParts(inStatedParts)
+    AVIPlaces(const LocalFile& inFile, std::vector<Stream> inStreams, const Layout& inLayout, int inStatedParts)
+        : mFile(inFile), mStreams(std::move(inStreams)), mParts(inLayout.parts), mChunkLimit(inLayout.chunkLimit),
+          mCounted(mStreams.size()), mStatedParts(inStatedParts)
     {
         if (mStatedParts == 0)
             StartStepping(0);
@@ -300,7 +307,8 @@ private:
         if (std::ranges::adjacent_find(stated, {}, &Stated::position) != stated.end())
             return false;
         for (const Stated& chunk : stated)
-            Learn(chunk.stream, chunk.position, chunk.size, chunk.isKeyframe, ioPlaces);
+            Learn(chunk.stream, chunk.position, chunk.size, chunk.isKeyframe || mStreams[chunk.stream].isIntraOnly,
+                  ioPlaces);
         return true;
     }
 
@@ -370,7 +378,12 @@ private:
             const int64_t data = mAt + kChunkHead;
             const int64_t end = data + head->size + (head->size & 1);
             if (const auto stream = StreamOfChunk(head->code, mStreams.size())) {
-                // The demuxer gives what there is of the chunk that a cut went through.
+                // The demuxer gives what there is of the chunk that a cut went through, unless it lies past where the
+                // file ought to end; then it looks for a chunk's head in the data that follows.
+                if (mAt + kChunkHead - 1 + head->size > mChunkLimit) {
+                    mIsDone = true;
+                    break;
+                }
                 if (data < fileSize)
                     Learn(*stream, data, head->size, ReadsAsKeyframe(*stream, data, head->size), ioPlaces);
                 mIsDone = end > fileSize;
@@ -428,6 +441,7 @@ private:
     const LocalFile& mFile;
     std::vector<Stream> mStreams;
     const std::vector<Part> mParts;
+    const int64_t mChunkLimit;
     std::vector<std::vector<Counted>> mCounted;
     const int mStatedParts;
     int mNextPart = 0;
@@ -491,8 +505,9 @@ std::unique_ptr<PlaceFinder> MakeAVIPlaces(const Container& inContainer, const L
             if (stream.isVideo) {
                 // Of a picture that depends on others, which it is must be read from its own bytes.
                 const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec.codec_id);
+                stream.isIntraOnly = descriptor && descriptor->props & AV_CODEC_PROP_INTRA_ONLY;
                 stream.readsPictureKind = codec.codec_id == AV_CODEC_ID_MPEG4;
-                if (!stream.readsPictureKind && !(descriptor && descriptor->props & AV_CODEC_PROP_INTRA_ONLY))
+                if (!stream.isIntraOnly && !stream.readsPictureKind)
                     return nullptr;
                 stream.sampleSize = 0;
             } else if (stream.sampleSize > 0 && stream.blockAlign > 0) {
@@ -513,7 +528,7 @@ std::unique_ptr<PlaceFinder> MakeAVIPlaces(const Container& inContainer, const L
     const bool isWhole = std::ranges::none_of(parts, &Part::isOpen);
     if (isWhole && (statedParts == std::ssize(parts) || (parts.size() == 1 && layout->hasLegacyIndex)))
         return nullptr;
-    return std::make_unique<AVIPlaces>(inFile, std::move(streams), parts, statedParts);
+    return std::make_unique<AVIPlaces>(inFile, std::move(streams), *layout, statedParts);
 }
 
 } // namespace vantrel::places
