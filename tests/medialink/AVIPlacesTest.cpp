@@ -369,5 +369,40 @@ TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
     }
 }
 
+// An index that states a place past the file is not followed, whatever its top bit: the chunks that it would have
+// stated are stepped over instead.
+TEST_F(AVIPlaces, RefuseIndexesThatPointPastTheFile)
+{
+    const Path original = MakeMedia("dashcam.avi", kDashcam);
+    const OpenDML made = MakeOpenDML(ReadFile(original), ReadFromStart(original));
+    const std::vector<Place> fromStart = ReadFromStart(Write("whole.avi", made.bytes));
+    const auto change = [&](size_t inOffset, uint64_t inOr, int inBytes) {
+        std::string bytes = made.bytes;
+        uint64_t value = 0;
+        for (int index = inBytes - 1; index >= 0; --index)
+            value = value << 8 | static_cast<uint8_t>(bytes.at(inOffset + index));
+        Overwrite(bytes, inOffset, Little(value | inOr, inBytes));
+        return bytes;
+    };
+    constexpr uint64_t kTopBit = uint64_t{1} << 63;
+    // A super index's entries follow its head, a standard index's base its first 12 bytes.
+    const size_t firstEntry = made.superIndexes.at(0) + 8 + 24;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"a super index's offset", change(firstEntry, kTopBit, 8)},
+        {"a super index's size", change(firstEntry + 8, 0xffffffff, 4)},
+        {"a standard index's base", change(made.indexes.at(1).at(1) + 8 + 12, kTopBit, 8)},
+        {"a standard index's offset", change(made.indexes.at(0).at(0) + 8 + 24, 0xffffff00, 4)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const Path path = Write("refused.avi", bytes);
+        const vantrel::LocalFile file{tovikcore::File(path.string())};
+        EXPECT_EQ(FindAll(file).places, fromStart);
+    }
+}
+
 } // namespace
 } // namespace nuvexatest
