@@ -43,6 +43,17 @@ const std::string kSecondChunks = kPictures + "-f lavfi -i sine=r=48000:d=12:sam
 const std::string kMPEG4 = "-f lavfi -i testsrc2=s=320x240:r=25:d=12 -f lavfi -i sine=r=44100:d=12 "
                            "-c:v mpeg4 -q:v 2 -g 12 -c:a libmp3lame -f avi ";
 
+// What the finder reads of a picture, besides its chunk's head.
+const struct {
+    const char* name;
+    std::string encoding;
+    int64_t bytesPerPicture;
+} kKinds[] = {
+    {"dashcam", kDashcam, 0},
+    {"sound in seconds", kSecondChunks, 0},
+    {"MPEG-4 with MP3", kMPEG4, 256},
+};
+
 // A chunk's code, its size, and a list's kind; and what the heads of a file's header take, with its super indexes.
 constexpr int64_t kHeadBytes = 12;
 constexpr int64_t kHeaderBytes = 4096;
@@ -243,16 +254,7 @@ protected:
 // A chunk's head is all that the finder reads of it, but for the start of an MPEG-4 picture.
 TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
 {
-    const struct {
-        const char* name;
-        std::string encoding;
-        int64_t bytesPerPicture;
-    } kinds[] = {
-        {"dashcam", kDashcam, 0},
-        {"sound in seconds", kSecondChunks, 0},
-        {"MPEG-4 with MP3", kMPEG4, 256},
-    };
-    for (const auto& [name, encoding, bytesPerPicture] : kinds) {
+    for (const auto& [name, encoding, bytesPerPicture] : kKinds) {
         SCOPED_TRACE(name);
         const Path whole = MakeMedia(std::string(name) + ".avi", encoding);
         {
@@ -324,15 +326,7 @@ TEST_F(AVIPlaces, MoveADemuxerToAPlace)
 // rather than stepped over.
 TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
 {
-    const struct {
-        const char* name;
-        std::string encoding;
-        int64_t bytesPerPicture;
-    } kinds[] = {
-        {"dashcam", kDashcam, 0},
-        {"MPEG-4 with MP3", kMPEG4, 256},
-    };
-    for (const auto& [name, encoding, bytesPerPicture] : kinds) {
+    for (const auto& [name, encoding, bytesPerPicture] : kKinds) {
         SCOPED_TRACE(name);
         const Path original = MakeMedia(std::string(name) + ".avi", encoding);
         const OpenDML made = MakeOpenDML(ReadFile(original), ReadFromStart(original));
