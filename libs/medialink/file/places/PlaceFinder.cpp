@@ -8,6 +8,8 @@ std::unique_ptr<PlaceFinder> MakePlaceFinder(const Container& inContainer, const
 {
     if (inContainer.Is("matroska"))
         return places::MakeMatroskaPlaces(inContainer, inFile);
+    if (inContainer.Is("avi"))
+        return places::MakeAVIPlaces(inContainer, inFile);
     return nullptr;
 }
 
