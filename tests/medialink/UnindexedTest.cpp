@@ -23,17 +23,21 @@ constexpr int kSeconds = 20;
 constexpr int kSampleRate = 48000;
 constexpr int kChannels = 2;
 
-// Two sweeps that never repeat, so that a slip of one sample shows.
-const std::string kSweeps =
-    Concat("-f lavfi -i 'aevalsrc=0.4*sin(2*PI*(900+70*t)*t)|0.3*sin(2*PI*(2500-50*t)*t):s=", kSampleRate,
-           ":d=", kSeconds, ":n=", kSampleRate / kRate, "' ");
+// Two sweeps that never repeat, so that a slip of one sample shows, in packets of so many samples.
+std::string Sweeps(int inSamplesPerPacket)
+{
+    return Concat("-f lavfi -i 'aevalsrc=0.4*sin(2*PI*(900+70*t)*t)|0.3*sin(2*PI*(2500-50*t)*t):s=", kSampleRate,
+                  ":d=", kSeconds, ":n=", inSamplesPerPacket, "' ");
+}
 
 const struct Kind {
     const char* fileName;
     std::string encoding;
 } kKinds[] = {
     // As dashcams write it: a chunk of sound for each picture, and the index at the end, which a cut loses.
-    {"dashcam.avi", "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
+    {"dashcam.avi", Sweeps(kSampleRate / kRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
+    // A chunk of sound for each second, which the demuxer gives as several packets.
+    {"second_chunks.avi", Sweeps(kSampleRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
 };
 
 void PrintTo(const Kind& inKind, std::ostream* outStream)
@@ -99,7 +103,7 @@ protected:
     {
         const Kind& kind = GetParam();
         mWhole = MakeMedia(kind.fileName, "-f lavfi -i " + Quote(NumberedPictures(kSeconds * kRate, Concat(kRate))) +
-                                              " " + kSweeps + kind.encoding);
+                                              " " + kind.encoding);
         mPackets = ReadPackets(mWhole);
         std::ranges::copy_if(mPackets, std::back_inserter(mPictures),
                              [](const Packet& inPacket) { return inPacket.stream == 0; });
