@@ -5,6 +5,7 @@
 #include "libs/medialink/LinkError.h"
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/ends/ContainerEnd.h"
+#include "tests/support/Boxes.h"
 #include "tests/support/Commands.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 
 namespace nuvexatest {
@@ -26,8 +26,6 @@ const std::string kSound = "-f lavfi -i sine=r=48000:d=2 ";
 struct Muxed {
     const char* name;
     std::string arguments;
-    // The demuxer opens no fragmented file that was cut in the head of a fragment.
-    bool opensEveryCut = true;
 };
 
 const Muxed kMuxed[] = {
@@ -40,8 +38,9 @@ const Muxed kMuxed[] = {
     {"mjpeg_wmav2.wmv", kPictures + kSound + "-c:v mjpeg -c:a wmav2 -f asf"},
     {"wmv2_wmav2.wmv", kPictures + kSound + "-c:v wmv2 -g 12 -c:a wmav2 -f asf"},
     {"wmav1.wma", kSound + "-c:a wmav1 -f asf"},
-    // Fragments of one picture each and the sound up to the next, which their track runs place.
-    {"mjpeg_aac_fragmented.mp4", kPictures + kSound + "-c:v mjpeg -c:a aac -movflags frag_keyframe+empty_moov", false},
+    // Fragments of one picture each and the sound up to the next, which their track runs place. A cut in a fragment's
+    // head leaves the fragments before it, and nothing cut.
+    {"mjpeg_aac_fragmented.mp4", kPictures + kSound + "-c:v mjpeg -c:a aac -movflags frag_keyframe+empty_moov"},
     // Frames of one size that carry their sound too.
     {"pal.dv", kPictures + kSound + "-t 0.4 -target pal-dv"},
 };
@@ -63,8 +62,8 @@ struct Read {
 // position, and a frame that the demuxer fills from the one before may come out the same.
 Read ReadPackets(const Path& inPath, const Read* inWhole)
 {
-    const vantrel::LocalFile file{tovikcore::File(inPath.string())};
-    vantrel::Container container(file);
+    vantrel::LocalFile file{tovikcore::File(inPath.string())};
+    vantrel::Container container = vantrel::OpenWholeBoxes(file);
     container.AnalyzeStreams();
     const std::unique_ptr<const vantrel::ContainerEnd> end = vantrel::ReadContainerEnd(container, file);
     Read read;
@@ -119,15 +118,7 @@ TEST(StatedCut, KnowsThePacketThatACutWentThrough)
         int cutCount = 0;
         for (const int64_t size : sizes) {
             WriteFile(cut, std::string_view(bytes).substr(0, size));
-            std::optional<Read> opened;
-            try {
-                opened = ReadPackets(cut, &whole);
-            } catch (const vantrel::LinkError&) {
-                if (muxed.opensEveryCut)
-                    throw;
-                continue;
-            }
-            const Read& read = *opened;
+            const Read read = ReadPackets(cut, &whole);
             EXPECT_EQ(read.wrongCount, 0) << "cut after " << size << " bytes";
             for (const auto& [stream, count] : read.cutCounts) {
                 EXPECT_LE(count, 1) << "stream " << stream << ", cut after " << size << " bytes";
@@ -138,38 +129,10 @@ TEST(StatedCut, KnowsThePacketThatACutWentThrough)
     }
 }
 
-// A box of the file: where it starts, its type, and the size that it states, with its head.
-struct Box {
-    size_t position;
-    std::string type;
-    size_t size;
-};
-
-uint32_t ReadBig32(const std::string& inBytes, size_t inAt)
-{
-    uint32_t value = 0;
-    for (size_t index = 0; index < 4; ++index)
-        value = value << 8 | static_cast<uint8_t>(inBytes[inAt + index]);
-    return value;
-}
-
 void WriteBig32(std::string& ioBytes, size_t inAt, uint32_t inValue)
 {
     for (size_t index = 0; index < 4; ++index)
         ioBytes[inAt + index] = static_cast<char>(inValue >> (24 - 8 * index));
-}
-
-// Those from inFrom to inTo, which must follow each other there; a box that reaches beyond inTo ends them.
-std::vector<Box> ListBoxes(const std::string& inBytes, size_t inFrom, size_t inTo)
-{
-    std::vector<Box> boxes;
-    for (size_t at = inFrom; at + 8 <= inTo;) {
-        boxes.push_back({at, inBytes.substr(at + 4, 4), ReadBig32(inBytes, at)});
-        if (boxes.back().size < 8 || boxes.back().size > inTo - at)
-            break;
-        at += boxes.back().size;
-    }
-    return boxes;
 }
 
 const Box& FindLast(const std::vector<Box>& inBoxes, const std::string& inType)

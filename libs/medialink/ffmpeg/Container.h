@@ -18,7 +18,7 @@ public:
     std::span<AVStream*> GetStreams() const { return {mFormat->streams, mFormat->nb_streams}; }
     // By one of the demuxer's names, as "mov" or "avi".
     bool Is(const char* inFormatName) const;
-    // The size that the file had when it was opened. Bytes beyond it are never read.
+    // Where the file ends for its readers. Bytes beyond it are never read.
     int64_t GetFileSize() const { return mFile.GetSize(); }
 
     // Completes the streams' descriptions, which may decode a little.

@@ -23,8 +23,14 @@ LocalFile::LocalFile(tovikcore::File inPath)
         throw LinkError("The file is empty.");
 
     constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
-    mSize = status.st_size;
+    mSize = mOpenedSize = status.st_size;
     mModificationTime = status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec;
+}
+
+void LocalFile::EndAt(int64_t inSize)
+{
+    if (inSize > 0)
+        mSize = std::min(mSize, inSize);
 }
 
 int64_t LocalFile::Read(int64_t inOffset, std::span<std::byte> outBytes) const

@@ -32,7 +32,7 @@ SourceInfo Describe(const MediaFile& inMedia)
     info.name = file.GetPath().FullPath();
     info.id = tovikcore::Guid::CreateUnique();
     info.initialContentState = tovikcore::Guid::CreateFromContent(
-        tovikcore::Concat(info.name, '|', file.GetSize(), '|', file.GetModificationTime()));
+        tovikcore::Concat(info.name, '|', file.GetOpenedSize(), '|', file.GetModificationTime()));
     info.duration = TimeToRatioTime(inMedia.duration);
     info.isMedia = true;
     info.isDropFrame = false;

@@ -51,7 +51,7 @@ const AVStream* ChooseStream(const Container& inContainer, AVMediaType inType)
 class Probe {
 public:
     Probe(MediaFile& outMedia, const CodecQuestion& inMayUseCodec)
-        : mMedia(outMedia), mMayUseCodec(inMayUseCodec), mContainer(outMedia.file),
+        : mMedia(outMedia), mMayUseCodec(inMayUseCodec), mContainer(OpenWholeBoxes(outMedia.file)),
           mEnd(ReadContainerEnd(mContainer, outMedia.file))
     {}
 

@@ -1,6 +1,7 @@
 // Copies of files that were cut short, as an interrupted download or recording leaves them: a clip lasts as long as
 // the pictures and the sound that are really there, and nothing beyond them is made up.
 #include "libs/core/Text.h"
+#include "tests/support/Boxes.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Exporting.h"
 #include "tests/support/NumberedMedia.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -712,8 +714,9 @@ protected:
     }
 
     // Opens and exports the first inSize bytes of the file: it shows each picture whose packet they hold, each in its
-    // own slot, and no more, and the sound that ffmpeg decodes of them up to the end of the last of those pictures.
-    void Check(int64_t inSize);
+    // own slot, and no more, and the sound that ffmpeg decodes of them up to the end of the last of those pictures:
+    // of their first inSoundSize bytes, where ffmpeg opens no more of them.
+    void Check(int64_t inSize, std::optional<int64_t> inSoundSize = std::nullopt);
     void CheckCuts(const std::map<int64_t, std::string>& inCuts);
 
     const TemporaryFolder mFolder;
@@ -726,7 +729,7 @@ protected:
     std::vector<int64_t> mSoundBefore;
 };
 
-void CutShortStandAlone::Check(int64_t inSize)
+void CutShortStandAlone::Check(int64_t inSize, std::optional<int64_t> inSoundSize)
 {
     const StandAloneKind& kind = GetParam();
     const Path cut = mFolder / Concat("cut.", kind.extension);
@@ -760,7 +763,10 @@ void CutShortStandAlone::Check(int64_t inSize)
     // last picture, and silence after it.
     const int64_t length = std::ssize(exported.sound);
     EXPECT_NEAR(static_cast<double>(length), duration * kSampleRate, 1);
-    int64_t held = std::min(Measure(DecodeNumbered(cut, false).sound).end, length);
+    const Path heard = inSoundSize ? mFolder / Concat("heard.", kind.extension) : cut;
+    if (inSoundSize)
+        WriteFile(heard, std::string_view(mBytes).substr(0, static_cast<size_t>(*inSoundSize)));
+    int64_t held = std::min(Measure(DecodeNumbered(heard, false).sound).end, length);
     if (kind.carriesSound && wholePictures > 0)
         held = std::min(held, mSoundBefore.at(wholePictures - 1));
     ASSERT_LE(held, std::ssize(mWholeSound));
@@ -810,6 +816,37 @@ TEST_P(CutShortStandAlone, EndsBeforeThePictureThatTheCutWentThrough)
             cuts.emplace(next->position + next->size / 2, "middle of the sound after " + name);
     }
     CheckCuts(cuts);
+}
+
+// A fragmented file cut at the start, in the middle and before the last byte of the head of each of its last eight
+// fragments, and of the head of the data after it: the head says where the fragment's samples lie, and the cut has
+// taken them all. The fragments before it are whole, and so is their sound, which ffmpeg decodes of the file up to
+// the start of the fragment, where it opens none that was cut in the fragment's head.
+TEST_P(CutShortStandAlone, KeepsTheFragmentsBeforeACutInAFragmentsHead)
+{
+    std::vector<Box> fragments;
+    std::ranges::copy_if(ListBoxes(mBytes, 0, mBytes.size()), std::back_inserter(fragments),
+                         [](const Box& inBox) { return inBox.type == "moof"; });
+    if (fragments.empty())
+        GTEST_SKIP() << "The file is not fragmented.";
+    ASSERT_GE(fragments.size(), 8u);
+    for (auto fragment = fragments.end() - 8; fragment != fragments.end(); ++fragment) {
+        const auto start = static_cast<int64_t>(fragment->position);
+        const auto data = static_cast<int64_t>(fragment->position + fragment->size);
+        ASSERT_EQ(mBytes.substr(static_cast<size_t>(data) + 4, 4), "mdat");
+        const std::pair<int64_t, const char*> cuts[] = {
+            {start, "the start of its fragment's head"},
+            {(start + data) / 2, "the middle of its fragment's head"},
+            {data - 1, "the last byte of its fragment's head"},
+            {data, "the start of its data's head"},
+            {data + 4, "the middle of its data's head"},
+            {data + 7, "the last byte of its data's head"},
+        };
+        for (const auto& [size, what] : cuts) {
+            SCOPED_TRACE(Concat(size, " bytes: before ", what, ", at ", fragment->position));
+            Check(size, start);
+        }
+    }
 }
 
 // From past the first fifth of the pictures to the end of the last packet.

@@ -1,5 +1,7 @@
 #include "libs/medialink/file/ends/ContainerEnd.h"
 
+#include "libs/core/Trace.h"
+#include "libs/medialink/LinkError.h"
 #include "libs/medialink/file/ends/Kinds.h"
 
 #include <algorithm>
@@ -41,6 +43,23 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
     if (inContainer.Is("mov"))
         return ends::MakeFragmentEnd(inContainer, inFile);
     return std::make_unique<ContainerEnd>();
+}
+
+Container OpenWholeBoxes(LocalFile& ioFile)
+{
+    try {
+        return Container(ioFile);
+    } catch (const DataMissingError&) {
+        throw;
+    } catch (const LinkError&) {
+        const std::optional<int64_t> end = FindEndOfWholeBoxes(ioFile);
+        if (!end)
+            throw;
+        TOVIK_TRACE("MediaLink", 5, "Opening: ", ioFile.GetPath().UTF8Path(), " is read up to its last whole box, ",
+                    *end, " of its ", ioFile.GetSize(), " bytes.");
+        ioFile.EndAt(*end);
+    }
+    return Container(ioFile);
 }
 
 } // namespace vantrel

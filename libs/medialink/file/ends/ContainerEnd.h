@@ -55,4 +55,13 @@ public:
 // The kind that the container's demuxer reads. The file must outlive it.
 std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContainer, const LocalFile& inFile);
 
+// Where a fragmented MP4 or MOV file ends inside a box that holds no sample, as a fragment's head, or inside the head
+// of any box: the end of the whole boxes before it, from which the demuxer can open the file. None for any other file.
+// The demuxer reads the heads of all fragments as it opens such a file, and may open none whose last one was cut.
+std::optional<int64_t> FindEndOfWholeBoxes(const LocalFile& inFile);
+
+// Opens the file, where the demuxer refuses it and FindEndOfWholeBoxes finds an end, as if it ended there: every reader
+// of the file sees it end there from then on. Raises LinkError.
+Container OpenWholeBoxes(LocalFile& ioFile);
+
 } // namespace vantrel

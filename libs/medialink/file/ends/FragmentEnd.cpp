@@ -28,6 +28,7 @@ constexpr uint32_t kMovie = TypeOf("moov");
 constexpr uint32_t kMovieExtends = TypeOf("mvex");
 constexpr uint32_t kTrackExtends = TypeOf("trex");
 constexpr uint32_t kFragment = TypeOf("moof");
+constexpr uint32_t kMediaData = TypeOf("mdat");
 constexpr uint32_t kTrackFragment = TypeOf("traf");
 constexpr uint32_t kFragmentHeader = TypeOf("tfhd");
 constexpr uint32_t kTrackRun = TypeOf("trun");
@@ -150,6 +151,75 @@ std::optional<uint64_t> FindSampleEnd(const Run& inRun, uint32_t inTrack, uint64
     return std::nullopt;
 }
 
+// What the boxes at the top of a file say.
+struct Layout {
+    bool isFragmented = false;
+    // Whether the boxes follow each other to the very end of the file.
+    bool endsOnBox = false;
+    // Whether one of them states less than its own head, so that what follows cannot be found.
+    bool isBroken = false;
+    // Whether the file ends inside a box's head, or in a few bytes too short to be a box.
+    bool endsInHead = false;
+    std::optional<Box> lastBox;                // the one that the file ends in, or the last one
+    uint64_t wholeEnd = 0;                     // of the boxes that are all there
+    std::vector<Box> fragments;                // those that are all there
+    std::map<uint32_t, uint32_t> defaultSizes; // of each track, for its fragments
+};
+
+// False where the file holds no fragments.
+bool ReadMovie(const LocalFile& inFile, const Box& inMovie, Layout& outLayout)
+{
+    const Source file{.file = &inFile};
+    const std::optional<std::vector<Box>> children = ReadChildren(file, inMovie);
+    if (!children)
+        return false;
+    const auto extends = std::ranges::find(*children, kMovieExtends, &Box::type);
+    if (extends == children->end())
+        return false;
+    outLayout.isFragmented = true;
+    const Bytes bytes = ReadExactly(inFile, static_cast<int64_t>(extends->offset), static_cast<int64_t>(extends->size));
+    const Source held{.bytes = &bytes, .base = extends->offset};
+    for (const Box& box : ReadChildren(held, *extends).value_or(std::vector<Box>())) {
+        // Its track, the sample description, duration, size and flags of its samples.
+        constexpr uint64_t kTrackExtendsBytes = kVersionBytes + 5 * 4;
+        if (box.type != kTrackExtends || box.size - box.headBytes < kTrackExtendsBytes)
+            continue;
+        const Bytes fields = held.Read(box.offset + box.headBytes + kVersionBytes, kTrackExtendsBytes - kVersionBytes);
+        if (!fields.empty())
+            outLayout.defaultSizes[AV_RB32(fields.data())] = AV_RB32(fields.data() + 12);
+    }
+    return true;
+}
+
+// Reads the heads of the boxes, and of the movie box what it says of the fragments. The walk stops at the movie box
+// of a file that holds no fragments.
+Layout ReadLayout(const LocalFile& inFile)
+{
+    const auto fileSize = static_cast<uint64_t>(std::max<int64_t>(inFile.GetSize(), 0));
+    Layout layout;
+    const Source file{.file = &inFile};
+    uint64_t at = 0;
+    while (at < fileSize) {
+        const std::optional<Box> box = ReadBox(file, at, fileSize);
+        if (!box) {
+            layout.isBroken = fileSize - at >= kLargeHeadBytes;
+            layout.endsInHead = !layout.isBroken;
+            break;
+        }
+        layout.lastBox = box;
+        if (box->size > fileSize - at)
+            break;
+        if (box->type == kMovie && !ReadMovie(inFile, *box, layout))
+            return layout;
+        if (box->type == kFragment)
+            layout.fragments.push_back(*box);
+        at = box->End();
+    }
+    layout.wholeEnd = at;
+    layout.endsOnBox = at == fileSize;
+    return layout;
+}
+
 // A fragmented file, as recorders write it so that a crash loses little: a movie box that says that fragments follow,
 // then fragments, each a box that states where every sample of each track lies and how large it is, and the data that
 // they point to, and at the end of a finished file, an index of the fragments. The demuxer gives what there is of a
@@ -211,70 +281,11 @@ public:
     }
 
 private:
-    // What the boxes at the top of the file say.
-    struct Layout {
-        bool isFragmented = false;
-        // Whether the boxes follow each other to the very end of the file.
-        bool endsOnBox = false;
-        // Whether one of them states less than its own head, so that what follows cannot be found.
-        bool isBroken = false;
-        std::optional<Box> lastBox;
-        std::vector<Box> fragments;                // those that are all there
-        std::map<uint32_t, uint32_t> defaultSizes; // of each track, for its fragments
-    };
-
-    // Reads the heads of the boxes once, and of the movie box what it says of the fragments.
     const Layout& GetLayout() const
     {
-        if (mLayout)
-            return *mLayout;
-        Layout& layout = mLayout.emplace();
-        const Source file{.file = &mFile};
-        uint64_t at = 0;
-        while (at < mFileSize) {
-            const std::optional<Box> box = ReadBox(file, at, mFileSize);
-            if (!box) {
-                layout.isBroken = mFileSize - at >= kLargeHeadBytes;
-                break;
-            }
-            layout.lastBox = box;
-            if (box->size > mFileSize - at)
-                break;
-            if (box->type == kMovie && !ReadMovie(*box, layout))
-                return layout;
-            if (box->type == kFragment)
-                layout.fragments.push_back(*box);
-            at = box->End();
-        }
-        layout.endsOnBox = at == mFileSize;
-        return layout;
-    }
-
-    // False where the file holds no fragments.
-    bool ReadMovie(const Box& inMovie, Layout& outLayout) const
-    {
-        const Source file{.file = &mFile};
-        const std::optional<std::vector<Box>> children = ReadChildren(file, inMovie);
-        if (!children)
-            return false;
-        const auto extends = std::ranges::find(*children, kMovieExtends, &Box::type);
-        if (extends == children->end())
-            return false;
-        outLayout.isFragmented = true;
-        const Bytes bytes =
-            ReadExactly(mFile, static_cast<int64_t>(extends->offset), static_cast<int64_t>(extends->size));
-        const Source held{.bytes = &bytes, .base = extends->offset};
-        for (const Box& box : ReadChildren(held, *extends).value_or(std::vector<Box>())) {
-            // Its track, the sample description, duration, size and flags of its samples.
-            constexpr uint64_t kTrackExtendsBytes = kVersionBytes + 5 * 4;
-            if (box.type != kTrackExtends || box.size - box.headBytes < kTrackExtendsBytes)
-                continue;
-            const Bytes fields =
-                held.Read(box.offset + box.headBytes + kVersionBytes, kTrackExtendsBytes - kVersionBytes);
-            if (!fields.empty())
-                outLayout.defaultSizes[AV_RB32(fields.data())] = AV_RB32(fields.data() + 12);
-        }
-        return true;
+        if (!mLayout)
+            mLayout = ReadLayout(mFile);
+        return *mLayout;
     }
 
     // Reads the fragments from the last one back to inFirst, where not yet read.
@@ -439,3 +450,20 @@ std::unique_ptr<const ContainerEnd> MakeFragmentEnd(const Container& inContainer
 }
 
 } // namespace vantrel::ends
+
+namespace vantrel {
+
+// A box that holds samples keeps those that are all there when it is cut; any other box at the top of the file holds
+// none of them, and a fragment's head says where the samples of the data after it lie, which the cut has taken.
+std::optional<int64_t> FindEndOfWholeBoxes(const LocalFile& inFile)
+{
+    using namespace ends;
+    const Layout layout = ReadLayout(inFile);
+    if (!layout.isFragmented || layout.isBroken || layout.endsOnBox)
+        return std::nullopt;
+    if (!layout.endsInHead && (!layout.lastBox || layout.lastBox->type == kMediaData))
+        return std::nullopt;
+    return static_cast<int64_t>(layout.wholeEnd);
+}
+
+} // namespace vantrel
