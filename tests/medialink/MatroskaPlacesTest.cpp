@@ -10,7 +10,6 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
-#include <random>
 #include <ranges>
 #include <set>
 
@@ -307,72 +306,6 @@ TEST_F(MatroskaPlaces, RefusesPositionsAndSizesPastTheFile)
         const Found found = FindAll(*finder);
         EXPECT_THAT(ToFields(found.places), testing::ElementsAreArray(ToFields(ReadFromStart(*stated).places)));
     }
-}
-
-// As closely as the sound decoded from two places of entry agrees; a sample's slip is hundreds of times more.
-testing::AssertionResult AreNear(const std::vector<float>& inActual, const std::vector<float>& inExpected)
-{
-    constexpr float kTolerance = 1e-4f;
-    if (inActual.size() != inExpected.size())
-        return testing::AssertionFailure() << inActual.size() << " samples in place of " << inExpected.size();
-    for (size_t index = 0; index < inActual.size(); ++index) {
-        if (std::abs(inActual[index] - inExpected[index]) > kTolerance)
-            return testing::AssertionFailure()
-                   << "sample " << index << " is " << inActual[index] << " in place of " << inExpected[index];
-    }
-    return testing::AssertionSuccess();
-}
-
-// Through the media layer, the file written to a pipe, whole and cut, shows the pictures and plays the sound of the
-// same streams copied into a file with Cues, at times taken in a shuffled order. A frame late in it reads about the
-// group of pictures that holds it, far less than a read from the file's start to there.
-TEST_F(MatroskaPlaces, ServesThePicturesAndSoundOfTheIndexedFile)
-{
-    constexpr int kRate = 25;
-    constexpr int kTimes = 12;
-    constexpr uint32_t kBlockLength = 4800;
-    const Path piped = MakeMedia("piped.mkv", kPiped);
-    for (const Path& unindexed : {piped, Cut("piped-cut.mkv", piped)}) {
-        SCOPED_TRACE(unindexed.filename());
-        const Path indexed = mFolder / ("indexed-" + unindexed.filename().string());
-        RunFFmpeg("-i " + Quote(unindexed.string()) + " -c copy -f matroska " + Quote(indexed.string()));
-        const vantrel::LocalFile file{tovikcore::File(unindexed.string())};
-        const auto pictures = std::ranges::count(ReadFromStart(file).places, 0, &Place::stream);
-        std::vector<int> frames;
-        for (int index = 0; index < kTimes; ++index)
-            frames.push_back(static_cast<int>((pictures - 2) * index / kTimes));
-        std::shuffle(frames.begin(), frames.end(), std::mt19937(7));
-
-        const auto source = Open(unindexed);
-        const auto indexedSource = Open(indexed);
-        const auto video = MakeVideoRenderer(*source);
-        const auto indexedVideo = MakeVideoRenderer(*indexedSource);
-        const auto sound = MakeAudioRenderer(*source, kBlockLength);
-        const auto indexedSound = MakeAudioRenderer(*indexedSource, kBlockLength);
-        for (const int frame : frames) {
-            SCOPED_TRACE(frame);
-            EXPECT_TRUE(IsNear(RenderFrame(*video, {frame, kRate}).GetPicture(),
-                               RenderFrame(*indexedVideo, {frame, kRate}).GetPicture(), 0));
-            EXPECT_TRUE(AreNear(RenderBlock(*sound, {frame, kRate}).GetSamples(),
-                                RenderBlock(*indexedSound, {frame, kRate}).GetSamples()));
-        }
-    }
-
-    const vantrel::LocalFile file{tovikcore::File(piped.string())};
-    std::vector<Place> keyframes;
-    std::ranges::copy_if(ReadFromStart(file).places, std::back_inserter(keyframes),
-                         [](const Place& inPlace) { return inPlace.stream == 0 && inPlace.isKeyframe; });
-    ASSERT_GE(keyframes.size(), 6u);
-    const int64_t group = keyframes[5].position - keyframes[4].position;
-    const int64_t bound = 2 * group + (512 << 10);
-    ASSERT_LT(bound, keyframes[4].position);
-    const auto source = Open(piped);
-    const auto video = MakeVideoRenderer(*source);
-    RenderFrame(*video);
-    const int64_t before = CountBytesRead();
-    // Half way through the fifth group of a second's pictures.
-    RenderFrame(*video, {4 * kRate + kRate / 2, kRate});
-    EXPECT_LT(CountBytesRead() - before, bound);
 }
 
 } // namespace

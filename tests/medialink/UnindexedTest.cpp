@@ -1,6 +1,7 @@
 // A file that lost its index, opened through the entry point: it shows the pictures and plays the sound of the same
 // streams with their index, and a seek late in it reads about what it needs, not the file up to there.
 #include "libs/core/Text.h"
+#include "libs/medialink/ffmpeg/Container.h"
 #include "tests/medialink/MediaLayer.h"
 #include "tests/support/NumberedMedia.h"
 #include "tests/support/OpenedClip.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <ranges>
 #include <sstream>
 
 namespace nuvexatest {
@@ -23,41 +25,62 @@ constexpr int kSeconds = 20;
 constexpr int kSampleRate = 48000;
 constexpr int kChannels = 2;
 
-// Two sweeps that never repeat, so that a slip of one sample shows, in packets of so many samples.
-std::string Sweeps(int inSamplesPerPacket)
+// Numbered pictures, and two sweeps that never repeat, so that a slip of one sample shows, in packets of so many
+// samples.
+std::string Sources(int inSamplesPerPacket, int inWidth = 192, int inHeight = 96)
 {
-    return Concat("-f lavfi -i 'aevalsrc=0.4*sin(2*PI*(900+70*t)*t)|0.3*sin(2*PI*(2500-50*t)*t):s=", kSampleRate,
+    return Concat("-f lavfi -i ", Quote(NumberedPictures(kSeconds * kRate, Concat(kRate), inWidth, inHeight)),
+                  " -f lavfi -i 'aevalsrc=0.4*sin(2*PI*(900+70*t)*t)|0.3*sin(2*PI*(2500-50*t)*t):s=", kSampleRate,
                   ":d=", kSeconds, ":n=", inSamplesPerPacket, "' ");
 }
 
+const std::string kPipedH264 =
+    Sources(1024, 640, 360) + "-c:v libx264 -preset ultrafast -g 30 -bf 2 -c:a aac -f matroska - >";
+
 const struct Kind {
     const char* fileName;
-    std::string encoding;
+    std::string encoding; // the arguments that write the file, before its path
+    // Where the file is written without an index, how the same streams are copied into one that has it; the file is
+    // then taken as written, or cut, and the copy is the indexed file. Otherwise the file is the indexed one, and cut.
+    const char* indexedCopy = nullptr;
+    bool isCut = true;
+    // How far apart the samples played after a seek and ffmpeg's decoding from the start may be.
+    float soundTolerance = 0;
 } kKinds[] = {
     // As dashcams write it: a chunk of sound for each picture, and the index at the end, which a cut loses.
-    {"dashcam.avi", Sweeps(kSampleRate / kRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
+    {.fileName = "dashcam.avi", .encoding = Sources(kSampleRate / kRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
     // A chunk of sound for each second, which the demuxer gives as several packets.
-    {"second_chunks.avi", Sweeps(kSampleRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
+    {.fileName = "second_chunks.avi", .encoding = Sources(kSampleRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
+    // Written to a pipe, which leaves no Cues, whole and cut. Pictures that come out of order, in groups of a second.
+    // Sound decoded after a seek differs from a decoding from the start in the last bits of its floats, by a few
+    // hundred-thousandths at most; a sample's slip in these sweeps is hundreds of times more.
+    {.fileName = "piped.mkv",
+     .encoding = kPipedH264,
+     .indexedCopy = "-f matroska",
+     .isCut = false,
+     .soundTolerance = 1e-4f},
+    {.fileName = "piped.mkv", .encoding = kPipedH264, .indexedCopy = "-f matroska", .soundTolerance = 1e-4f},
 };
 
 void PrintTo(const Kind& inKind, std::ostream* outStream)
 {
-    *outStream << inKind.fileName;
+    *outStream << (inKind.isCut ? "cut " : "") << inKind.fileName;
 }
 
-// A packet of the indexed file, where ffprobe finds it.
+// A packet of the file as it was written, where ffprobe finds it.
 struct Packet {
     int stream = 0;
     double time = 0; // in seconds
     int64_t position = 0;
     int64_t size = 0;
+    bool isKeyframe = false;
 };
 
 std::vector<Packet> ReadPackets(const Path& inFile)
 {
     std::vector<Packet> packets;
     std::istringstream lines(
-        RunFFprobe("-show_entries packet=stream_index,pts_time,pos,size -of compact=p=0 " + Quote(inFile)));
+        RunFFprobe("-show_entries packet=stream_index,pts_time,pos,size,flags -of compact=p=0 " + Quote(inFile)));
     for (std::string line; std::getline(lines, line);) {
         std::map<std::string, std::string> fields;
         std::istringstream entries(line);
@@ -66,7 +89,8 @@ std::vector<Packet> ReadPackets(const Path& inFile)
             fields[entry.substr(0, equals)] = entry.substr(equals + 1);
         }
         packets.push_back({std::stoi(fields.at("stream_index")), std::stod(fields.at("pts_time")),
-                           std::stoll(fields.at("pos")), std::stoll(fields.at("size"))});
+                           std::stoll(fields.at("pos")), std::stoll(fields.at("size")),
+                           fields.at("flags").starts_with('K')});
     }
     return packets;
 }
@@ -84,12 +108,42 @@ int64_t CountReadBytes()
     throw std::runtime_error("The process does not count what it reads");
 }
 
+// Whether the demuxer, to open the file and seek its first picture, finds the places of all these keyframes in an
+// index, which a demuxer may read only when it first seeks: it learns them without reading half the file.
+bool KnowsPlacesFromIndex(const Path& inFile, double inFirstTime, int64_t inKeyframes)
+{
+    const vantrel::LocalFile file{tovikcore::File(inFile.string())};
+    const int64_t before = CountReadBytes();
+    vantrel::Container container(file);
+    AVStream& stream = *container.GetStreams()[0];
+    std::ignore = container.Seek(0, std::llround(inFirstTime / av_q2d(stream.time_base)));
+    return avformat_index_get_entries_count(&stream) >= inKeyframes && CountReadBytes() - before < file.GetSize() / 2;
+}
+
 std::vector<float> DecodeSound(const Path& inFile)
 {
     const std::string bytes = RunFFmpeg("-i " + Quote(inFile) + " -vn -f f32le -");
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+testing::AssertionResult AreNear(std::span<const float> inActual, std::span<const float> inExpected, float inTolerance)
+{
+    if (inActual.size() != inExpected.size())
+        return testing::AssertionFailure() << inActual.size() << " samples in place of " << inExpected.size();
+    for (size_t index = 0; index < inActual.size(); ++index) {
+        if (!(std::abs(inActual[index] - inExpected[index]) <= inTolerance))
+            return testing::AssertionFailure()
+                   << "sample " << index << " is " << inActual[index] << " in place of " << inExpected[index];
+    }
+    return testing::AssertionSuccess();
+}
+
+size_t HashOf(const Picture& inPicture)
+{
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(inPicture.bytes.data()), inPicture.bytes.size()));
 }
 
 Time64 MiddleOf(int inFrame)
@@ -102,35 +156,83 @@ protected:
     void SetUp() override
     {
         const Kind& kind = GetParam();
-        mWhole = MakeMedia(kind.fileName, "-f lavfi -i " + Quote(NumberedPictures(kSeconds * kRate, Concat(kRate))) +
-                                              " " + kind.encoding);
-        mPackets = ReadPackets(mWhole);
+        const Path written = MakeMedia(kind.fileName, kind.encoding);
+        mIndexed = kind.indexedCopy ? MakeMedia(std::string("indexed-") + kind.fileName,
+                                                "-i " + Quote(written) + " -c copy " + kind.indexedCopy)
+                                    : written;
+        mPackets = ReadPackets(written);
         std::ranges::copy_if(mPackets, std::back_inserter(mPictures),
                              [](const Packet& inPacket) { return inPacket.stream == 0; });
         ASSERT_EQ(std::ssize(mPictures), kSeconds * kRate);
-        // Inside the chunk of the picture at four fifths, which is lost with all after it.
-        mCutFrame = static_cast<int>(mPictures.size() * 4 / 5);
-        mCut = mFolder / (std::string("cut-") + kind.fileName);
-        WriteFile(mCut, ReadFile(mWhole).substr(0, mPictures[mCutFrame].position + mPictures[mCutFrame].size / 2));
+        mEnd = std::ssize(ReadFile(written));
+        mUnindexed = written;
+        if (kind.isCut) {
+            // Inside the block of the picture at four fifths of the file, which is lost with all after it.
+            const Packet& cut = mPictures[mPictures.size() * 4 / 5];
+            mEnd = cut.position + cut.size / 2;
+            mUnindexed = mFolder / (std::string("cut-") + kind.fileName);
+            WriteFile(mUnindexed, ReadFile(written).substr(0, static_cast<size_t>(mEnd)));
+        }
+        const auto keyframes = std::ranges::count_if(mPictures, [this](const Packet& inPicture) {
+            return inPicture.isKeyframe && inPicture.position + inPicture.size <= mEnd;
+        });
+        const double firstTime = std::ranges::min(mPictures, {}, &Packet::time).time;
+        ASSERT_FALSE(KnowsPlacesFromIndex(mUnindexed, firstTime, keyframes));
+        ASSERT_TRUE(KnowsPlacesFromIndex(mIndexed, firstTime, keyframes));
+
+        // The pictures that are shown come before the first that is lost, and the sound ends where its first lost
+        // packet starts, or with the pictures, if they end first. A whole file's sound is taken up to its last two
+        // packets, which the engine ends as it ends every clip and ffmpeg need not.
+        double lostPicture = kSeconds;
+        double lostSound = kSeconds;
+        std::vector<double> sound;
+        for (const Packet& packet : mPackets) {
+            double& lost = packet.stream == 0 ? lostPicture : lostSound;
+            if (packet.position + packet.size > mEnd)
+                lost = std::min(lost, packet.time);
+            else if (packet.stream == 1)
+                sound.push_back(packet.time);
+        }
+        ASSERT_GT(sound.size(), 2u);
+        std::ranges::sort(sound);
+        mShown = mPictures;
+        std::ranges::sort(mShown, {}, &Packet::time);
+        mShownCount = static_cast<int>(
+            std::ranges::count_if(mShown, [&](const Packet& inPicture) { return inPicture.time < lostPicture; }));
+        // The clip starts with its first picture; ffmpeg decodes the sound from its first packet.
+        mSoundLead = std::llround((mShown.front().time - sound.front()) * kSampleRate);
+        mSoundEnd = std::min({lostPicture, lostSound, kind.isCut ? kSeconds : sound.end()[-2]}) - mShown.front().time;
     }
 
-    // What a seek to the picture may read where the file's places are known: the chunks of the second before it and
-    // the picture's own, and a fixed allowance for the buffer that reads them and the heads of a new demuxer.
+    // What a seek to the picture may read where the file's places are known: the packets from the second before the
+    // keyframe that starts its group to the keyframe that starts the next, and a fixed allowance for the buffer that
+    // reads them, the heads of a new demuxer and the pictures that a decoder holds back.
     int64_t BoundOfSeek(int inFrame) const
     {
         constexpr int64_t kAllowance = 512 << 10;
-        const Packet& target = mPictures.at(inFrame);
+        const Packet& target = mShown.at(inFrame);
+        const auto keyframe = std::ranges::find_if(mPictures | std::views::reverse, [&](const Packet& inPicture) {
+            return inPicture.isKeyframe && inPicture.position <= target.position;
+        });
+        const auto next = std::ranges::find_if(mPictures, [&](const Packet& inPicture) {
+            return inPicture.isKeyframe && inPicture.position > target.position;
+        });
         const auto first = std::ranges::find_if(
-            mPackets, [&](const Packet& inPacket) { return inPacket.time >= target.time - 1 && inPacket.size > 0; });
-        return target.position + target.size - first->position + kAllowance;
+            mPackets, [&](const Packet& inPacket) { return inPacket.time >= keyframe->time - 1 && inPacket.size > 0; });
+        const int64_t end = next == mPictures.end() ? mEnd : std::min(next->position + next->size, mEnd);
+        return end - first->position + kAllowance;
     }
 
     const TemporaryFolder mFolder;
-    Path mWhole;
-    Path mCut;
+    Path mIndexed;
+    Path mUnindexed;
+    int64_t mEnd = 0; // of the file without its index
     std::vector<Packet> mPackets;
-    std::vector<Packet> mPictures;
-    int mCutFrame = 0;
+    std::vector<Packet> mPictures; // in the file's order
+    std::vector<Packet> mShown;    // in the order in which they are shown
+    int mShownCount = 0;
+    int64_t mSoundLead = 0; // the samples that ffmpeg decodes before the clip's start
+    double mSoundEnd = 0;   // in seconds of the clip's time
 };
 
 TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
@@ -138,19 +240,19 @@ TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
     // Opened without conforming its sound, and a second clip of the file conforms it: once every clip of the file has
     // been told that it is done, nothing reads it in the background.
     Listener progress;
-    const OpenedClip clip(mCut, NXOpenClipNoAudioConform);
+    const OpenedClip clip(mUnindexed, NXOpenClipNoAudioConform);
     ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
     NXSetClipStatusCallback(clip, Listener::Callback, &progress);
     {
-        const OpenedClip conforming(mCut);
+        const OpenedClip conforming(mUnindexed);
         ASSERT_EQ(conforming.GetOutcome().status, kNXSuccess);
         progress.TakeFirst([](const Notice& inNotice) { return inNotice.value == 1; });
     }
     const NXSourceInfo info = clip.GetInfo();
-    EXPECT_EQ(info.duration.numerator * kRate, mCutFrame * info.duration.denominator);
+    EXPECT_EQ(info.duration.numerator * kRate, mShownCount * info.duration.denominator);
 
     // A late seek, from a picture near the start.
-    for (const int frame : {mCutFrame - 1, mCutFrame * 3 / 4}) {
+    for (const int frame : {mShownCount - 1, mShownCount * 3 / 4}) {
         SCOPED_TRACE(Concat("a seek to picture ", frame));
         EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(1))), 1);
         const int64_t before = CountReadBytes();
@@ -158,43 +260,44 @@ TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
         const int64_t read = CountReadBytes() - before;
         EXPECT_LE(read, BoundOfSeek(frame));
         // Which a read from the start would pass.
-        EXPECT_LT(BoundOfSeek(frame) * 2, mPictures[frame].position);
+        EXPECT_LT(BoundOfSeek(frame) * 2, mShown[frame].position);
     }
 
-    std::vector<Picture> indexed;
+    std::vector<size_t> indexed;
     {
-        const OpenedClip whole(mWhole, NXOpenClipNoAudioConform);
-        for (int frame = 0; frame < mCutFrame; ++frame)
-            indexed.push_back(whole.GetPicture(MiddleOf(frame)));
+        const OpenedClip whole(mIndexed, NXOpenClipNoAudioConform);
+        for (int frame = 0; frame < mShownCount; ++frame)
+            indexed.push_back(HashOf(whole.GetPicture(MiddleOf(frame))));
     }
-    std::vector<int> order(mCutFrame);
+    std::vector<int> order(mShownCount);
     std::iota(order.begin(), order.end(), 0);
     std::ranges::shuffle(order, std::mt19937(3));
     for (const int frame : order) {
         const Picture picture = clip.GetPicture(MiddleOf(frame));
         ASSERT_EQ(ReadPictureNumber(picture), frame);
-        ASSERT_TRUE(picture.bytes == indexed[frame].bytes) << "picture " << frame;
+        ASSERT_EQ(HashOf(picture), indexed[frame]) << "picture " << frame;
     }
 }
 
-// Blocks that start anywhere before the cut, each from a seek of its own.
+// Blocks that start anywhere before the sound's end, each from a seek of its own.
 TEST_P(Unindexed, PlaysTheIndexedSoundFromAnyTime)
 {
     constexpr int kBlock = kSampleRate / 10;
-    const std::vector<float> whole = DecodeSound(mWhole);
-    const auto source = Open(mCut);
+    const std::vector<float> whole = DecodeSound(mIndexed);
+    const auto source = Open(mUnindexed);
     const auto renderer = MakeAudioRenderer(*source, kBlock * kChannels);
     ASSERT_TRUE(renderer);
-    const int64_t end = static_cast<int64_t>(mPictures[mCutFrame].time * kSampleRate) - kBlock;
+    const int64_t end = static_cast<int64_t>(mSoundEnd * kSampleRate) - kBlock;
+    ASSERT_LE((mSoundLead + end + kBlock) * kChannels, std::ssize(whole));
     std::mt19937 random(5);
     std::vector<int64_t> starts(40);
     std::ranges::generate(starts, [&] { return std::uniform_int_distribution<int64_t>(0, end)(random); });
     starts.push_back(end);
     for (const int64_t start : starts) {
         const std::vector<float> block = RenderBlock(*renderer, {start, kSampleRate}).GetSamples();
-        ASSERT_EQ(std::ssize(block), kBlock * kChannels);
-        const auto expected = whole.begin() + start * kChannels;
-        ASSERT_TRUE(std::ranges::equal(block, std::vector<float>(expected, expected + std::ssize(block))))
+        ASSERT_TRUE(AreNear(
+            block, std::span(whole).subspan(static_cast<size_t>((mSoundLead + start) * kChannels), kBlock * kChannels),
+            GetParam().soundTolerance))
             << "the block at sample " << start;
     }
 }
@@ -202,7 +305,7 @@ TEST_P(Unindexed, PlaysTheIndexedSoundFromAnyTime)
 INSTANTIATE_TEST_SUITE_P(Files, Unindexed, testing::ValuesIn(kKinds), [](const auto& inInfo) {
     std::string name = inInfo.param.fileName;
     std::ranges::replace(name, '.', '_');
-    return name;
+    return inInfo.param.isCut ? name : name + "_whole";
 });
 
 } // namespace
