@@ -1,3 +1,4 @@
+#include "libs/medialink/file/MXFElements.h"
 #include "libs/medialink/file/ends/Kinds.h"
 
 extern "C" {
@@ -13,150 +14,17 @@ extern "C" {
 namespace vantrel::ends {
 namespace {
 
-// An element is a key of 16 bytes, a length, and the value. The length takes one byte below 128, and otherwise says in
-// its first byte how many follow.
-constexpr int64_t kKeySize = 16;
-constexpr int64_t kMaxHeadSize = kKeySize + 9;
-constexpr std::array<uint8_t, 4> kKeyStart = {0x06, 0x0e, 0x2b, 0x34};
-// What may come before the header partition, whose offsets count from its own first byte.
-constexpr int64_t kMaxRunIn = 65536;
+using namespace mxf;
 
-// A partition pack's key, and the bytes after it that tell its kind and status; the random index pack shares it.
-constexpr std::array<uint8_t, 13> kPackKey = {0x06, 0x0e, 0x2b, 0x34, 0x02, 0x05, 0x01,
-                                              0x01, 0x0d, 0x01, 0x02, 0x01, 0x01};
-constexpr uint8_t kHeaderPartition = 0x02;
-constexpr uint8_t kBodyPartition = 0x03;
-constexpr uint8_t kFooterPartition = 0x04;
-constexpr uint8_t kRandomIndexPack = 0x11;
-constexpr uint8_t kClosedAndComplete = 0x04;
-// Of a partition pack's value: versions, alignment, this partition, the one before, the footer, the byte counts of
-// the header metadata and of the index.
-constexpr int64_t kPartitionValueSize = 2 + 2 + 4 + 8 + 8 + 8 + 8 + 8;
 // Of the random index pack's value: a stream and an offset for each partition, then its own length.
 constexpr int64_t kRandomIndexEntry = 4 + 8;
 constexpr int64_t kMaxRandomIndexEntries = 1 << 16;
-// An index table segment's key.
-constexpr std::array<uint8_t, 14> kIndexSegmentKey = {0x06, 0x0e, 0x2b, 0x34, 0x02, 0x53, 0x01,
-                                                      0x01, 0x0d, 0x01, 0x02, 0x01, 0x01, 0x10};
-// Essence is keyed so, and then by the kind of item: a picture, in either of the two kinds of package that carry it.
-constexpr std::array<uint8_t, 12> kEssenceKey = {0x06, 0x0e, 0x2b, 0x34, 0x01, 0x02,
-                                                 0x01, 0x01, 0x0d, 0x01, 0x03, 0x01};
-constexpr std::array<uint8_t, 2> kPictureItems = {0x05, 0x15};
-constexpr uint8_t kGenericSoundItem = 0x16;
 // Header metadata holds a few hundred elements, and a footer the index of every picture in a few of them. Either
 // would take a damaged file for longer than it is.
 constexpr int kMaxElementsBeforeEssence = 1 << 14;
 constexpr int kMaxTrailingElements = 1 << 14;
 // Within which a picture's next element comes after its first, where each has one of its own.
 constexpr int kMaxElementsBetweenPictures = 64;
-
-// Compares the first bytes of a key, but for the registry's version, which a writer may give as it likes.
-template <size_t N>
-bool StartsWith(std::span<const uint8_t> inKey, const std::array<uint8_t, N>& inStart)
-{
-    if (inKey.size() < N)
-        return false;
-    for (size_t index = 0; index < N; ++index) {
-        if (index != 7 && inKey[index] != inStart[index])
-            return false;
-    }
-    return true;
-}
-
-struct Element {
-    std::array<uint8_t, kKeySize> key{};
-    int64_t position = 0;
-    int64_t value = 0;
-    int64_t length = 0;
-
-    int64_t End() const { return value + length; }
-    bool IsPack(uint8_t inKind) const { return StartsWith(key, kPackKey) && key[13] == inKind; }
-    bool IsPartition() const { return IsPack(kHeaderPartition) || IsPack(kBodyPartition) || IsPack(kFooterPartition); }
-    bool IsPicture() const { return StartsWith(key, kEssenceKey) && std::ranges::count(kPictureItems, key[12]) > 0; }
-};
-
-// The key and the length of the element whose head starts inHead: the file's bytes from inAt, kMaxHeadSize of them or
-// more, or all up to its end.
-std::optional<Element> ParseElement(std::span<const uint8_t> inHead, int64_t inAt)
-{
-    const std::span<const uint8_t> head = inHead.first(std::min<size_t>(inHead.size(), kMaxHeadSize));
-    if (std::ssize(head) <= kKeySize || !std::equal(kKeyStart.begin(), kKeyStart.end(), head.begin()))
-        return std::nullopt;
-    Element element;
-    std::copy_n(head.begin(), kKeySize, element.key.begin());
-    element.position = inAt;
-    const uint8_t first = head[kKeySize];
-    const int lengthBytes = first < 0x80 ? 0 : first & 0x7f;
-    if (lengthBytes > 8 || kKeySize + 1 + lengthBytes > std::ssize(head))
-        return std::nullopt;
-    uint64_t length = first < 0x80 ? first : 0;
-    for (int index = 0; index < lengthBytes; ++index)
-        length = length << 8 | head[kKeySize + 1 + index];
-    element.value = inAt + kKeySize + 1 + lengthBytes;
-    if (length > static_cast<uint64_t>(INT64_MAX - element.value))
-        return std::nullopt;
-    element.length = static_cast<int64_t>(length);
-    return element;
-}
-
-// The key and the length of the element there, where both are in the file; its value may run past the end.
-std::optional<Element> ReadElement(const LocalFile& inFile, int64_t inAt)
-{
-    return ParseElement(ReadExactly(inFile, inAt, std::min(kMaxHeadSize, inFile.GetSize() - inAt)), inAt);
-}
-
-// Steps from element to element. The small ones around a picture, its fill, system items and sound, come from one
-// read of the file, which costs far more than the bytes it brings.
-class ElementSteps {
-public:
-    explicit ElementSteps(const LocalFile& inFile) : mFile(inFile) {}
-
-    std::optional<Element> Read(int64_t inAt)
-    {
-        if (inAt < 0 || inAt >= mFile.GetSize())
-            return std::nullopt;
-        const int64_t needed = std::min(kMaxHeadSize, mFile.GetSize() - inAt);
-        if (inAt < mFrom || inAt + needed > mFrom + std::ssize(mBytes)) {
-            mFrom = inAt;
-            mBytes = ReadExactly(mFile, inAt, std::min(kBlockSize, mFile.GetSize() - inAt));
-        }
-        if (mBytes.empty())
-            return std::nullopt;
-        return ParseElement(std::span(mBytes).subspan(static_cast<size_t>(inAt - mFrom)), inAt);
-    }
-
-private:
-    static constexpr int64_t kBlockSize = 4096;
-
-    const LocalFile& mFile;
-    int64_t mFrom = 0;
-    Bytes mBytes;
-};
-
-struct Partition {
-    Element element;
-    uint8_t status = 0;
-    uint64_t offset = 0; // its own, as it states it
-    uint64_t footer = 0;
-    uint64_t headerBytes = 0; // of header metadata after the pack, and of index after that
-    uint64_t indexBytes = 0;
-};
-
-std::optional<Partition> ReadPartition(const LocalFile& inFile, int64_t inAt)
-{
-    const std::optional<Element> element = ReadElement(inFile, inAt);
-    if (!element || !element->IsPartition() || element->length < kPartitionValueSize)
-        return std::nullopt;
-    const Bytes value = ReadExactly(inFile, element->value, kPartitionValueSize);
-    if (value.empty())
-        return std::nullopt;
-    return Partition{.element = *element,
-                     .status = element->key[14],
-                     .offset = AV_RB64(value.data() + 8),
-                     .footer = AV_RB64(value.data() + 24),
-                     .headerBytes = AV_RB64(value.data() + 32),
-                     .indexBytes = AV_RB64(value.data() + 40)};
-}
 
 // A writer that can go back closes the header partition once it has finished, and writes there where the footer
 // partition starts; one that cannot leaves it open, and may still write a footer. The footer partition holds no
@@ -167,7 +35,7 @@ class MXFEnd : public ContainerEnd {
 public:
     explicit MXFEnd(const LocalFile& inFile) : mFile(inFile)
     {
-        const std::optional<int64_t> runIn = FindHeaderPartition();
+        const std::optional<int64_t> runIn = FindHeaderPartition(mFile);
         if (!runIn)
             return;
         const std::optional<Partition> header = ReadPartition(mFile, *runIn);
@@ -179,9 +47,12 @@ public:
         mIsFrameWrapped = picture && HasElementsOfTheirOwn(*picture);
         mCutsAnElement = picture && !mIsFrameWrapped && ReachesPastTheEnd(*picture);
 
+        // Compared as it is stated, before it is taken for an offset.
+        if (header->footer >= static_cast<uint64_t>(mFile.GetSize() - *runIn))
+            return;
         const std::optional<int64_t> stated =
             header->footer > 0 ? std::optional(static_cast<int64_t>(header->footer)) : FindFooterFromTheEnd(*runIn);
-        if (!stated || *stated > mFile.GetSize() - *runIn)
+        if (!stated)
             return;
         const std::optional<Partition> footer = ReadPartition(mFile, *runIn + *stated);
         if (!footer || footer->element.key[13] != kFooterPartition || footer->offset != static_cast<uint64_t>(*stated))
@@ -249,18 +120,6 @@ public:
     }
 
 private:
-    // The header partition's key may not occur in the run-in before it.
-    std::optional<int64_t> FindHeaderPartition() const
-    {
-        const Bytes head = ReadExactly(mFile, 0, std::min(mFile.GetSize(), kMaxRunIn + kKeySize));
-        for (size_t at = 0; at + kPackKey.size() < head.size(); ++at) {
-            const std::span<const uint8_t> key = std::span(head).subspan(at);
-            if (StartsWith(key, kPackKey) && key[kPackKey.size()] == kHeaderPartition)
-                return static_cast<int64_t>(at);
-        }
-        return std::nullopt;
-    }
-
     // The last entry of the random index pack at the end, where there is one.
     std::optional<int64_t> FindFooterFromTheEnd(int64_t inRunIn) const
     {
@@ -278,8 +137,8 @@ private:
         const int64_t packSize = AV_RB32(tail.data());
         const std::optional<Element> pack =
             packSize <= size - inRunIn ? ReadElement(mFile, size - packSize) : std::nullopt;
-        if (!pack || !pack->IsPack(kRandomIndexPack) || pack->End() != size || (pack->length - 4) % kRandomIndexEntry ||
-            pack->length / kRandomIndexEntry > kMaxRandomIndexEntries)
+        if (!pack || !pack->IsPack(kRandomIndexPack) || pack->End() != size || pack->length < 4 ||
+            (pack->length - 4) % kRandomIndexEntry || pack->length / kRandomIndexEntry > kMaxRandomIndexEntries)
             return {};
         const Bytes entries = ReadExactly(mFile, pack->value, pack->length - 4);
         std::vector<int64_t> partitions;
