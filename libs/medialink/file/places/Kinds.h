@@ -10,4 +10,7 @@ std::unique_ptr<PlaceFinder> MakeMatroskaPlaces(const Container& inContainer, co
 
 std::unique_ptr<PlaceFinder> MakeAVIPlaces(const Container& inContainer, const LocalFile& inFile);
 
+// Null where the file's footer keeps the index that the demuxer seeks by.
+std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container& inContainer, const LocalFile& inFile);
+
 } // namespace vantrel::places
