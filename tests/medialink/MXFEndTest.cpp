@@ -87,6 +87,16 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
     // then is that of the header partition.
     std::string elsewhere = bytes;
     elsewhere.replace(elsewhere.size() - 12, 8, 8, '\0');
+    // The footer's offset is the header pack's value's 25th to 32nd byte, which a damaged file may state as any
+    // number, one that is negative as a signed one too.
+    const size_t header = FindPartition(bytes, '\x02');
+    const auto stateFooter = [&](const char* inName, uint64_t inOffset) {
+        std::string stated = bytes;
+        const size_t at = header + 17 + (bytes[header + 16] & 0x7f) + 24;
+        for (int index = 0; index < 8; ++index)
+            stated[at + index] = static_cast<char>(inOffset >> 8 * (7 - index));
+        return Write(inName, stated);
+    };
 
     const struct {
         const char* name;
@@ -107,6 +117,9 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
         {"cut in its footer", Write("footer.mxf", bytes.substr(0, packEnd + 100)), {false, false, true}},
         {"cut in its random index pack", Write("index.mxf", bytes.substr(0, bytes.size() - 2)), {false, false, true}},
         {"with a footer that is not where it says", Write("moved.mxf", movedFooter), {false, false, true}},
+        {"with a footer stated past the file", stateFooter("past.mxf", bytes.size()), {false, false, true}},
+        {"with a footer stated at 2^63", stateFooter("sign.mxf", uint64_t{1} << 63), {false, false, true}},
+        {"with a footer stated at 2^64 - 1", stateFooter("top.mxf", ~uint64_t{0}), {false, false, true}},
         {"with one element for all its pictures",
          MakeMedia("atom.mxf", kSource + kMPEG2 + "-an -f mxf_opatom"),
          {true, true, false}},

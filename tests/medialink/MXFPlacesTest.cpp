@@ -185,5 +185,94 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MXFPlaces, testing::ValuesIn(kKinds), [](const t
     return name;
 });
 
+// Writes a number over the file's bytes as the file states it, most significant byte first.
+void State(std::string& ioBytes, size_t inAt, uint64_t inValue, int inByteCount)
+{
+    for (int index = 0; index < inByteCount; ++index)
+        ioBytes.at(inAt + static_cast<size_t>(index)) = static_cast<char>(inValue >> 8 * (inByteCount - 1 - index));
+}
+
+// Where the value of the element whose key starts so starts.
+size_t FindValue(const std::string& inBytes, std::string_view inKey)
+{
+    const size_t key = inBytes.find(inKey);
+    EXPECT_NE(key, std::string::npos);
+    return key + 17 + (inBytes.at(key + 16) & 0x7f);
+}
+
+// Sizes and offsets that a damaged file states past its end, or past what a signed number holds, are refused: the
+// finder finds none of the places that they would give, and where the file still says enough, finds them as before.
+TEST(MXFPlacesStated, PastTheFileAreRefused)
+{
+    using namespace std::string_view_literals;
+    const TemporaryFolder folder;
+    const auto cut = [&](const std::string& inEncoding) {
+        const std::string bytes = ReadFile(MakeMedia("whole.mxf", inEncoding));
+        return bytes.substr(0, bytes.size() * 4 / 5);
+    };
+    const std::string constant = cut(kKinds[0].encoding);
+    const std::string atom = cut(kKinds[3].encoding);
+    const size_t header = FindValue(constant, "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01\x02"sv);
+    // An index table segment's constant size of unit, its tag and its length.
+    const size_t unitBytes = constant.find("\x3f\x05\x00\x04"sv, header) + 4;
+    // The one element that holds every picture, whose length is stated in eight bytes.
+    const size_t allPictures = FindValue(atom, "\x06\x0e\x2b\x34\x01\x02\x01\x01\x0d\x01\x03\x01\x18"sv) - 8;
+
+    const std::vector<vantrel::Place> before = [&] {
+        const Path path = folder / "constant.mxf";
+        WriteFile(path, constant);
+        const vantrel::LocalFile file{tovikcore::File(path.string())};
+        std::vector<vantrel::Place> places;
+        for (const auto finder = vantrel::places::MakeMXFPlaces(vantrel::Container(file), file);
+             finder && finder->FindMore(places);) {
+        }
+        return places;
+    }();
+    ASSERT_GT(before.size(), 100u);
+
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        size_t at;
+        uint64_t value;
+        int byteCount;
+        bool findsAll;
+    } cases[] = {
+        {"header metadata of 2^63 bytes", constant, header + 32, uint64_t{1} << 63, 8, false},
+        {"header metadata of 2^64 - 1 bytes", constant, header + 32, ~uint64_t{0}, 8, false},
+        {"an index of 2^63 bytes", constant, header + 40, uint64_t{1} << 63, 8, false},
+        {"an index past the file", constant, header + 40, constant.size(), 8, false},
+        {"a unit of 2^32 - 1 bytes", constant, unitBytes, ~uint32_t{0}, 4, true},
+        {"an element of 2^63 bytes", atom, allPictures, uint64_t{1} << 63, 8, false},
+        {"an element of 2^64 - 1 bytes", atom, allPictures, ~uint64_t{0}, 8, false},
+    };
+    for (const auto& [name, bytes, at, value, byteCount, findsAll] : cases) {
+        SCOPED_TRACE(name);
+        std::string stated = bytes;
+        State(stated, at, value, byteCount);
+        const Path path = folder / "stated.mxf";
+        WriteFile(path, stated);
+        const vantrel::LocalFile file{tovikcore::File(path.string())};
+        std::optional<vantrel::Container> container;
+        try {
+            container.emplace(file);
+        } catch (const std::exception&) {
+            EXPECT_FALSE(findsAll);
+            continue;
+        }
+        const auto finder = vantrel::places::MakeMXFPlaces(*container, file);
+        std::vector<vantrel::Place> places;
+        while (finder && finder->FindMore(places)) {
+        }
+        if (findsAll) {
+            ASSERT_EQ(places.size(), before.size());
+            for (size_t index = 0; index < places.size(); ++index)
+                EXPECT_EQ(places[index].position, before[index].position);
+        } else {
+            EXPECT_THAT(places, testing::IsEmpty());
+        }
+    }
+}
+
 } // namespace
 } // namespace nuvexatest
