@@ -20,10 +20,10 @@ using namespace mxf;
 constexpr int kElementsPerStretch = 1024;
 constexpr int64_t kUnitsPerStretch = 4096;
 // Read at each head, so that the small elements around a picture mostly come from one read.
-constexpr int64_t kHeadBlock = 128;
-// The first bytes of a picture, which tell its kind; and how far its headers may reach before its first slice.
-constexpr int64_t kPictureProbe = 256;
-constexpr int64_t kMaxPictureProbe = 4096;
+constexpr int64_t kHeadBlock = 64;
+// The first bytes of a picture, which tell its kind: most often those read with its head; else as far as its headers
+// may reach before its first slice.
+constexpr std::array<int64_t, 3> kPictureProbes = {32, 512, 4096};
 // The packets read from the start to learn each stream's element and stamps: a few edit units.
 constexpr int kCalibrationPackets = 64;
 constexpr int kMaxElementsBeforeEssence = 1 << 14;
@@ -402,7 +402,7 @@ private:
         int64_t advance = 1;
         if (track->IsVideo()) {
             std::optional<bool> isKey;
-            for (const int64_t probe : {kPictureProbe, kMaxPictureProbe}) {
+            for (const int64_t probe : kPictureProbes) {
                 isKey = IsKeyPicture(track->pictures, mSteps.Peek(inElement.value, std::min(probe, inElement.length)));
                 if (isKey || probe >= inElement.length)
                     break;
