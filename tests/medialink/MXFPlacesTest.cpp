@@ -137,6 +137,13 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
     EXPECT_LT(learnt, std::ssize(places) * kMostForAPlace);
 }
 
+// A whole file's index serves every seek, and nothing needs learning.
+TEST_P(MXFPlaces, AreNotLearntWhereTheFileKeepsItsIndex)
+{
+    const vantrel::LocalFile file{tovikcore::File(MakeMedia("whole.mxf", GetParam().encoding).string())};
+    EXPECT_FALSE(vantrel::places::MakeMXFPlaces(vantrel::Container(file), file));
+}
+
 // After a move to a place, the next packets of its stream are those from there on, and their stamps step as from the
 // start, so that one shift puts them right. The first may lack the stamp of decoding, which the demuxer gives a
 // picture from the one before it.

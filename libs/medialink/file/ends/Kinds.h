@@ -23,5 +23,8 @@ std::unique_ptr<const ContainerEnd> MakeDVEnd(const Container& inContainer, cons
 std::unique_ptr<const ContainerEnd> MakeASFEnd(const Container& inContainer, const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeFragmentEnd(const Container& inContainer, const LocalFile& inFile);
+// Whether an MXF file's footer, or a partition that its random index pack lists, holds an index that the demuxer finds
+// and seeks by.
+bool StatesMXFIndex(const LocalFile& inFile);
 
 } // namespace vantrel::ends

@@ -253,4 +253,9 @@ std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile)
     return std::make_unique<MXFEnd>(inFile);
 }
 
+bool StatesMXFIndex(const LocalFile& inFile)
+{
+    return MXFEnd(inFile).KeepsStampsAcrossJumps();
+}
+
 } // namespace vantrel::ends

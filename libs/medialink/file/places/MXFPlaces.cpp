@@ -438,6 +438,8 @@ private:
 
 std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container&, const LocalFile& inFile)
 {
+    if (ends::StatesMXFIndex(inFile))
+        return nullptr;
     const std::optional<int64_t> runIn = FindHeaderPartition(inFile);
     const std::optional<Partition> header = runIn ? ReadPartition(inFile, *runIn) : std::nullopt;
     if (!header || header->Kind() != kHeaderPartition)
