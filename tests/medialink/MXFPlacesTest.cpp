@@ -34,6 +34,9 @@ const struct Kind {
     {"MPEG-2 long-GOP with PCM",
      Pictures("960x540") + kSound + "-c:v mpeg2video -threads 1 -b:v 20M -g 12 -bf 2 -f mxf"},
     {"H.264 with PCM", Pictures("960x540") + kSound + "-c:v libx264 -preset veryfast -threads 1 -g 25 -crf 10 -f mxf"},
+    {"H.264 in open groups",
+     Pictures("320x240") + kSound +
+         "-c:v libx264 -preset veryfast -threads 1 -x264-params open-gop=1:keyint=20 -bf 3 -f mxf"},
     {"DV in OP-Atom", Pictures("720x576") + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom"},
 };
 
@@ -218,7 +221,7 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
         return bytes.substr(0, bytes.size() * 4 / 5);
     };
     const std::string constant = cut(kKinds[0].encoding);
-    const std::string atom = cut(kKinds[3].encoding);
+    const std::string atom = cut(kKinds[4].encoding);
     const size_t header = FindValue(constant, "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01\x02"sv);
     // An index table segment's constant size of unit, its tag and its length.
     const size_t unitBytes = constant.find("\x3f\x05\x00\x04"sv, header) + 4;
