@@ -37,6 +37,11 @@ const struct Kind {
     {"H.264 in open groups",
      Pictures("320x240") + kSound +
          "-c:v libx264 -preset veryfast -threads 1 -x264-params open-gop=1:keyint=20 -bf 3 -f mxf"},
+    // Of units of one size, but whose sound alternates between two counts of samples.
+    {"NTSC D-10", "-f lavfi -i testsrc2=s=720x512:r=30000/1001:d=6 -f lavfi -i sine=r=48000:d=6 -ac 4 -c:a pcm_s24le "
+                  "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 0 -b:v 30M -minrate 30M -maxrate 30M "
+                  "-bufsize 1001000 -rc_init_occupancy 1001000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
+                  "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10"},
     {"DV in OP-Atom", Pictures("720x576") + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom"},
 };
 
@@ -221,7 +226,7 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
         return bytes.substr(0, bytes.size() * 4 / 5);
     };
     const std::string constant = cut(kKinds[0].encoding);
-    const std::string atom = cut(kKinds[4].encoding);
+    const std::string atom = cut(std::ranges::find(kKinds, std::string("DV in OP-Atom"), &Kind::name)->encoding);
     const size_t header = FindValue(constant, "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01\x02"sv);
     // An index table segment's constant size of unit, its tag and its length.
     const size_t unitBytes = constant.find("\x3f\x05\x00\x04"sv, header) + 4;
