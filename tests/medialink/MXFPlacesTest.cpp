@@ -25,6 +25,8 @@ std::string Pictures(const std::string& inSize)
 const struct Kind {
     const char* name;
     std::string encoding;
+    // Of what comes before the header partition, from whose first byte its offsets count.
+    size_t runIn = 0;
 } kKinds[] = {
     {"D-10 with AES3 sound",
      Pictures("720x608") + kSound +
@@ -32,16 +34,19 @@ const struct Kind {
          "-bufsize 1200000 -rc_init_occupancy 1200000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
          "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10"},
     {"MPEG-2 long-GOP with PCM",
-     Pictures("960x540") + kSound + "-c:v mpeg2video -threads 1 -b:v 20M -g 12 -bf 2 -f mxf"},
+     Pictures("960x540") + kSound + "-c:v mpeg2video -threads 1 -b:v 20M -g 12 -bf 2 -f mxf", 1000},
+    {"intra MPEG-2 with PCM", Pictures("320x240") + kSound + "-c:v mpeg2video -threads 1 -g 1 -f mxf", 1000},
     {"H.264 with PCM", Pictures("960x540") + kSound + "-c:v libx264 -preset veryfast -threads 1 -g 25 -crf 10 -f mxf"},
     {"H.264 in open groups",
      Pictures("320x240") + kSound +
          "-c:v libx264 -preset veryfast -threads 1 -x264-params open-gop=1:keyint=20 -bf 3 -f mxf"},
     // Of units of one size, but whose sound alternates between two counts of samples.
-    {"NTSC D-10", "-f lavfi -i testsrc2=s=720x512:r=30000/1001:d=6 -f lavfi -i sine=r=48000:d=6 -ac 4 -c:a pcm_s24le "
-                  "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 0 -b:v 30M -minrate 30M -maxrate 30M "
-                  "-bufsize 1001000 -rc_init_occupancy 1001000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
-                  "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10"},
+    {"NTSC D-10",
+     "-f lavfi -i testsrc2=s=720x512:r=30000/1001:d=6 -f lavfi -i sine=r=48000:d=6 -ac 4 -c:a pcm_s24le "
+     "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 0 -b:v 30M -minrate 30M -maxrate 30M "
+     "-bufsize 1001000 -rc_init_occupancy 1001000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
+     "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10",
+     1000},
     {"DV in OP-Atom", Pictures("720x576") + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom"},
 };
 
@@ -86,7 +91,7 @@ std::string Describe(const vantrel::Place& inPlace)
 class MXFPlaces : public testing::TestWithParam<Kind> {
 protected:
     // The file cut inside the value of a picture's element late in it, as a recording that stopped there.
-    Path Cut(const Path& inWhole)
+    Path Cut(const Path& inWhole, size_t inRunIn)
     {
         const vantrel::LocalFile file{tovikcore::File(inWhole.string())};
         vantrel::Container container(file);
@@ -97,7 +102,8 @@ protected:
         }
         EXPECT_GT(pictures.size(), 100u);
         const Path cut = mFolder / "cut.mxf";
-        WriteFile(cut, ReadFile(inWhole).substr(0, static_cast<size_t>(pictures[pictures.size() * 4 / 5])));
+        WriteFile(cut, std::string(inRunIn, 'r') +
+                           ReadFile(inWhole).substr(0, static_cast<size_t>(pictures[pictures.size() * 4 / 5])));
         return cut;
     }
 
@@ -108,7 +114,7 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
 {
     const Kind& kind = GetParam();
     const Path whole = MakeMedia("whole.mxf", kind.encoding);
-    const vantrel::LocalFile file{tovikcore::File(Cut(whole).string())};
+    const vantrel::LocalFile file{tovikcore::File(Cut(whole, kind.runIn).string())};
     vantrel::Container container(file);
     container.AnalyzeStreams();
     std::vector<vantrel::Place> expected = ReadFromStart(container);
@@ -158,7 +164,7 @@ TEST_P(MXFPlaces, AreNotLearntWhereTheFileKeepsItsIndex)
 TEST_P(MXFPlaces, MoveTheDemuxerToThePacketThere)
 {
     const Kind& kind = GetParam();
-    const vantrel::LocalFile file{tovikcore::File(Cut(MakeMedia("whole.mxf", kind.encoding)).string())};
+    const vantrel::LocalFile file{tovikcore::File(Cut(MakeMedia("whole.mxf", kind.encoding), kind.runIn).string())};
     vantrel::Container container(file);
     container.AnalyzeStreams();
     const auto finder = vantrel::places::MakeMXFPlaces(container, file);
