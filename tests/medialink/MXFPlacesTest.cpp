@@ -27,12 +27,15 @@ const struct Kind {
     std::string encoding;
     // Of what comes before the header partition, from whose first byte its offsets count.
     size_t runIn = 0;
+    // Whose units are all of one size, so that their places are counted rather than stepped to.
+    bool isCounted = false;
 } kKinds[] = {
     {"D-10 with AES3 sound",
      Pictures("720x608") + kSound +
          "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 1 -b:v 30M -minrate 30M -maxrate 30M "
          "-bufsize 1200000 -rc_init_occupancy 1200000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
-         "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10"},
+         "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10",
+     0, true},
     {"MPEG-2 long-GOP with PCM",
      Pictures("960x540") + kSound + "-c:v mpeg2video -threads 1 -b:v 20M -g 12 -bf 2 -f mxf", 1000},
     {"intra MPEG-2 with PCM", Pictures("320x240") + kSound + "-c:v mpeg2video -threads 1 -g 1 -f mxf", 1000},
@@ -47,7 +50,7 @@ const struct Kind {
      "-bufsize 1001000 -rc_init_occupancy 1001000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
      "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10",
      1000},
-    {"DV in OP-Atom", Pictures("720x576") + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom"},
+    {"DV in OP-Atom", Pictures("720x576") + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom", 0, true},
 };
 
 int64_t StampOf(const AVPacket& inPacket)
@@ -146,9 +149,11 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
     for (size_t index = 0; index < places.size(); ++index)
         ASSERT_EQ(Describe(places[index]), Describe(expected[index])) << index;
 
-    // Learning reads the heads of elements and the first bytes of pictures: far less than an element's worth each.
+    // Learning reads the heads of elements and the first bytes of pictures: far less than an element's worth each. Of
+    // units of one size, it reads the heads of a few.
     constexpr int64_t kMostForAPlace = 1024;
-    EXPECT_LT(learnt, std::ssize(places) * kMostForAPlace);
+    constexpr int64_t kHeadSize = 16 + 9;
+    EXPECT_LT(learnt, kind.isCounted ? std::ssize(places) * kHeadSize / 10 : std::ssize(places) * kMostForAPlace);
 }
 
 // A whole file's index serves every seek, and nothing needs learning.

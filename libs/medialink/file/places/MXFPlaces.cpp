@@ -62,6 +62,7 @@ struct Track {
     // Of its elements, from the first.
     Key key{};
     int64_t length = 0;
+    int64_t end = 0;
     bool isAES3 = false;
     int64_t origin = 0; // the stamp of the first, or 0 where the demuxer stamps none
     int64_t step = 1;   // from one picture's stamp to the next
@@ -294,6 +295,7 @@ bool LearnElements(const LocalFile& inFile, std::vector<Track>& ioTracks)
             return false;
         track.key = element->key;
         track.length = element->length;
+        track.end = element->End();
         track.isAES3 = track.key[12] == kPackageSoundItem && track.key[14] == kAES3Element;
         const bool isStamped = track.firstStamp != AV_NOPTS_VALUE && track.secondStamp != AV_NOPTS_VALUE;
         track.origin = isStamped ? track.firstStamp : 0;
@@ -339,9 +341,8 @@ public:
     // in each as in the first.
     bool CountUnits(int64_t inUnitBytes, int64_t inEnd)
     {
-        const bool isInFirst = std::ranges::all_of(mTracks, [&](const Track& inTrack) {
-            return inTrack.firstPosition - mEssence + kMaxHeadSize + inTrack.length <= inUnitBytes;
-        });
+        const bool isInFirst =
+            std::ranges::all_of(mTracks, [&](const Track& inTrack) { return inTrack.end - mEssence <= inUnitBytes; });
         if (!isInFirst)
             return false;
         mUnitBytes = inUnitBytes;
