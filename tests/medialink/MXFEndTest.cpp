@@ -1,6 +1,5 @@
 // What an MXF file's own partitions prove of its end, against how ffmpeg wrote the file and what was done to it since.
 #include "libs/core/Text.h"
-#include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/ends/Kinds.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Folders.h"
@@ -8,7 +7,6 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <map>
 
 namespace nuvexatest {
 namespace {
@@ -20,14 +18,14 @@ const std::string kMPEG2 = "-c:v mpeg2video -threads 1 -bf 2 -g 12 ";
 
 struct Proof {
     bool isFinished;
-    bool keepsStamps;
+    bool statesIndex;
     bool knowsCutPackets;
     bool operator==(const Proof&) const = default;
 };
 
 void PrintTo(const Proof& inProof, std::ostream* outStream)
 {
-    *outStream << "finished " << inProof.isFinished << ", keeps stamps " << inProof.keepsStamps
+    *outStream << "finished " << inProof.isFinished << ", states its index " << inProof.statesIndex
                << ", knows cut packets " << inProof.knowsCutPackets;
 }
 
@@ -35,7 +33,7 @@ Proof ReadProof(const Path& inPath)
 {
     const vantrel::LocalFile file{tovikcore::File(inPath.string())};
     const auto end = vantrel::ends::MakeMXFEnd(file);
-    return {end->ProvesWriterFinished(), end->KeepsStampsAcrossJumps(), end->KnowsCutPackets()};
+    return {end->ProvesWriterFinished(), vantrel::ends::StatesMXFIndex(file), end->KnowsCutPackets()};
 }
 
 // The offset of the last partition pack of a kind: 2 for the header, 4 for the footer.
@@ -147,71 +145,6 @@ TEST_F(MXFEnd, KnowsThePacketThatACutWentThrough)
     EXPECT_FALSE(end->StatesCutOff(packet));
     packet.pos = -1;
     EXPECT_FALSE(end->StatesCutOff(packet));
-}
-
-int64_t StampOf(const AVPacket& inPacket)
-{
-    return inPacket.dts != AV_NOPTS_VALUE ? inPacket.dts : inPacket.pts;
-}
-
-// Read from its start, the demuxer stamps each packet of a file that has lost its index by its place; after a jump, by
-// where it guessed the time lies. The count of the elements before a packet gives the first, asked in the file's order,
-// after a jump, or again from the start; and from the first packet of each stream after a jump, the demuxer's stamps
-// step as they do from the start.
-TEST_F(MXFEnd, StampsEachPacketByItsPlace)
-{
-    const struct {
-        const char* name;
-        std::string encoding;
-        size_t runIn;
-    } kinds[] = {
-        {"long", kMPEG2, 0},
-        {"intra", "-c:v mpeg2video -threads 1 -g 1 ", 1000},
-    };
-    for (const auto& [name, encoding, runIn] : kinds) {
-        SCOPED_TRACE(name);
-        const std::string bytes = ReadFile(MakeMedia(std::string(name) + ".mxf", kSource + encoding));
-        const vantrel::LocalFile file{
-            tovikcore::File(Write(std::string(name) + "-cut.mxf",
-                                  std::string(runIn, 'r') + bytes.substr(0, FindPartition(bytes, '\x04') - 1000))
-                                .string())};
-        const auto end = vantrel::ends::MakeMXFEnd(file);
-        vantrel::Container container(file);
-        container.AnalyzeStreams();
-        ASSERT_EQ(container.GetStreams().size(), 2u);
-        for (const AVStream* stream : container.GetStreams())
-            EXPECT_TRUE(end->StampsFromPlaces(*stream));
-
-        std::map<std::pair<int, int64_t>, int64_t> fromStart; // by stream and place
-        while (const vantrel::ffmpeg::Packet packet = container.Read()) {
-            const AVStream& stream = *container.GetStreams()[packet->stream_index];
-            EXPECT_EQ(end->StampFromPlace(stream, *packet), StampOf(*packet)) << packet->pos;
-            fromStart.emplace(std::pair(packet->stream_index, packet->pos), StampOf(*packet));
-        }
-        ASSERT_GT(fromStart.size(), 80u);
-
-        const AVStream& video = *container.GetStreams()[0];
-        ASSERT_EQ(video.codecpar->codec_type, AVMEDIA_TYPE_VIDEO);
-        ASSERT_TRUE(container.Seek(video.index, av_rescale_q(1, AVRational{1, 1}, video.time_base)));
-        // As the probe asks, from the first packet after the jump on.
-        const auto afterJump = vantrel::ends::MakeMXFEnd(file);
-        std::map<int, int64_t> shifts;
-        size_t jumped = 0;
-        while (const vantrel::ffmpeg::Packet packet = container.Read()) {
-            SCOPED_TRACE(packet->pos);
-            const auto start = fromStart.find(std::pair(packet->stream_index, packet->pos));
-            ASSERT_NE(start, fromStart.end());
-            // The first end counted to the end of the file, and counts again from its start.
-            for (const auto* asked : {end.get(), afterJump.get()})
-                EXPECT_EQ(asked->StampFromPlace(*container.GetStreams()[packet->stream_index], *packet), start->second);
-            const int64_t shift =
-                shifts.try_emplace(packet->stream_index, start->second - StampOf(*packet)).first->second;
-            EXPECT_EQ(StampOf(*packet) + shift, start->second);
-            ++jumped;
-        }
-        EXPECT_GT(jumped, 20u);
-        EXPECT_LT(jumped, fromStart.size());
-    }
 }
 
 } // namespace

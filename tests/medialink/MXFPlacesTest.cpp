@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace nuvexatest {
 namespace {
@@ -59,16 +60,46 @@ int64_t StampOf(const AVPacket& inPacket)
 }
 
 // What the demuxer stamps; 0 for none, where the finder counts instead.
-std::vector<vantrel::Place> ReadFromStart(vantrel::Container& ioContainer)
-{
+// The places of the pictures and the sound as a read from the start finds them. Each stream's are stamped as the first
+// packet after a jump is: by its dts, or by its pts where every packet has one and starts a group, as sound and
+// pictures that all start a group do, since the first after a jump may lack its dts; and counted where the demuxer
+// stamps none.
+struct FromStart {
     std::vector<vantrel::Place> places;
+    std::set<int> presented; // the streams stamped by their pts
+};
+
+FromStart ReadFromStart(vantrel::Container& ioContainer)
+{
+    FromStart read;
+    std::vector<vantrel::Place>& places = read.places;
+    std::vector<std::pair<int64_t, int64_t>> stamps; // of each, its pts and its dts
     while (const vantrel::ffmpeg::Packet packet = ioContainer.Read()) {
         const AVMediaType type = ioContainer.GetStreams()[packet->stream_index]->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)
-            places.push_back(
-                {packet->stream_index, packet->pos, StampOf(*packet), (packet->flags & AV_PKT_FLAG_KEY) != 0});
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        places.push_back({packet->stream_index, packet->pos, 0, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+        stamps.emplace_back(packet->pts, packet->dts);
     }
-    return places;
+    for (const AVStream* stream : ioContainer.GetStreams()) {
+        bool isPresented = true;
+        bool isStamped = false;
+        for (size_t index = 0; index < places.size(); ++index) {
+            if (places[index].stream == stream->index) {
+                isPresented &= stamps[index].first != AV_NOPTS_VALUE && places[index].isKeyframe;
+                isStamped |= stamps[index].first != AV_NOPTS_VALUE || stamps[index].second != AV_NOPTS_VALUE;
+            }
+        }
+        if (isStamped && isPresented)
+            read.presented.insert(stream->index);
+        int64_t count = 0;
+        for (size_t index = 0; index < places.size(); ++index) {
+            const auto [pts, dts] = stamps[index];
+            if (places[index].stream == stream->index)
+                places[index].timestamp = !isStamped ? count++ : isPresented || dts == AV_NOPTS_VALUE ? pts : dts;
+        }
+    }
+    return read;
 }
 
 // The bytes that this process has read, by the count that the kernel keeps.
@@ -120,7 +151,7 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
     const vantrel::LocalFile file{tovikcore::File(Cut(whole, kind.runIn).string())};
     vantrel::Container container(file);
     container.AnalyzeStreams();
-    std::vector<vantrel::Place> expected = ReadFromStart(container);
+    const std::vector<vantrel::Place> expected = ReadFromStart(container).places;
 
     const int64_t before = CountBytesRead();
     const auto finder = vantrel::places::MakeMXFPlaces(container, file);
@@ -134,17 +165,6 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
     std::cout << kind.name << ": made for " << made - before << " bytes, learnt " << places.size() << " in " << calls
               << " calls for " << learnt << " bytes of " << file.GetSize() << "\n";
 
-    // A stream that the demuxer leaves without stamps is counted.
-    for (const int stream : {0, 1}) {
-        const bool isStamped = std::ranges::any_of(expected, [&](const vantrel::Place& inPlace) {
-            return inPlace.stream == stream && inPlace.timestamp != AV_NOPTS_VALUE;
-        });
-        int64_t count = 0;
-        for (vantrel::Place& place : expected) {
-            if (place.stream == stream && !isStamped)
-                place.timestamp = count++;
-        }
-    }
     ASSERT_EQ(places.size(), expected.size());
     for (size_t index = 0; index < places.size(); ++index)
         ASSERT_EQ(Describe(places[index]), Describe(expected[index])) << index;
@@ -163,15 +183,15 @@ TEST_P(MXFPlaces, AreNotLearntWhereTheFileKeepsItsIndex)
     EXPECT_FALSE(vantrel::places::MakeMXFPlaces(vantrel::Container(file), file));
 }
 
-// After a move to a place, the next packets of its stream are those from there on, and their stamps step as from the
-// start, so that one shift puts them right. The first may lack the stamp of decoding, which the demuxer gives a
-// picture from the one before it.
+// After a move to a place, the next packets of its stream are those from there on, and the shift that puts the first
+// one's stamp right, as a reader takes it, puts the next ones' right too.
 TEST_P(MXFPlaces, MoveTheDemuxerToThePacketThere)
 {
     const Kind& kind = GetParam();
     const vantrel::LocalFile file{tovikcore::File(Cut(MakeMedia("whole.mxf", kind.encoding), kind.runIn).string())};
     vantrel::Container container(file);
     container.AnalyzeStreams();
+    const std::set<int> presented = ReadFromStart(container).presented;
     const auto finder = vantrel::places::MakeMXFPlaces(container, file);
     ASSERT_TRUE(finder);
     std::vector<vantrel::Place> places;
@@ -196,11 +216,13 @@ TEST_P(MXFPlaces, MoveTheDemuxerToThePacketThere)
                 packet = container.Read();
             ASSERT_TRUE(packet);
             ASSERT_EQ(packet->pos, expected.position);
-            if (&expected == &following.front() || StampOf(*packet) == AV_NOPTS_VALUE)
+            if (StampOf(*packet) == AV_NOPTS_VALUE)
                 continue;
-            if (!shift)
+            if (!shift) {
                 shift = expected.timestamp - StampOf(*packet);
-            EXPECT_EQ(StampOf(*packet) + *shift, expected.timestamp);
+                continue;
+            }
+            EXPECT_EQ((presented.contains(place.stream) ? packet->pts : StampOf(*packet)) + *shift, expected.timestamp);
         }
     }
 }

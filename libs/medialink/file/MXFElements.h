@@ -35,7 +35,6 @@ constexpr std::array<uint8_t, 12> kEssenceKey = {0x06, 0x0e, 0x2b, 0x34, 0x01, 0
 constexpr std::array<uint8_t, 16> kFillKey = {0x06, 0x0e, 0x2b, 0x34, 0x01, 0x01, 0x01, 0x01,
                                               0x03, 0x01, 0x02, 0x10, 0x01, 0x00, 0x00, 0x00};
 constexpr std::array<uint8_t, 2> kPictureItems = {0x05, 0x15};
-constexpr uint8_t kGenericSoundItem = 0x16;
 
 // Compares the first bytes of a key, but for the registry's version, which a writer may give as it likes.
 template <size_t N>
@@ -75,8 +74,8 @@ std::optional<Element> ReadElement(const LocalFile& inFile, int64_t inAt);
 // fill, system items and sound, mostly come from one read; and the first bytes of a value, where they are asked for.
 class ElementSteps {
 public:
-    explicit ElementSteps(const LocalFile& inFile, int64_t inBlockSize = 4096) : mFile(inFile), mBlockSize(inBlockSize)
-    {}
+    // inBlockSize: of each read, at the least.
+    ElementSteps(const LocalFile& inFile, int64_t inBlockSize) : mFile(inFile), mBlockSize(inBlockSize) {}
 
     std::optional<Element> Read(int64_t inAt);
     // Up to inCount bytes from inAt, fewer at the end of the file.

@@ -89,7 +89,7 @@ private:
             mAudio.emplace(mContainer, *mEnd, *stream);
         // Where the container proves that the file is whole, its last packets are whole too.
         mIsFinished = mEnd->ProvesWriterFinished();
-        mMedia.canJump = mEnd->KeepsStampsAcrossJumps();
+        mMedia.canJump = KeepsStampsAcrossJumps(mContainer, mMedia.file);
         if (std::unique_ptr<PlaceFinder> finder = MakePlaceFinder(mContainer, mMedia.file))
             mMedia.places = std::make_shared<FilePlaces>(std::move(finder), ChoosePlacesToKeep());
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
@@ -264,8 +264,8 @@ private:
         return mLastKeyframePosition >= 0 && mEnd->ProvesLastPictureWhole(mVideo->GetStream(), mLastKeyframePosition);
     }
 
-    // Where the file's places are known, to the keyframe at or before a timestamp among them. Otherwise, where the
-    // demuxer makes the stamps after a jump up, the container may put them right from where the packets lie.
+    // Where the file's places are known, to the keyframe at or before a timestamp among them; otherwise by the demuxer,
+    // where its stamps after a jump can be trusted.
     bool JumpTo(const Track& inGuide, int64_t inTimestamp)
     {
         if (mMedia.places) {
@@ -275,18 +275,9 @@ private:
             StartAfterJump(mMedia.places->GetStamps());
             return true;
         }
-        const bool restamps =
-            !mMedia.canJump && std::ranges::all_of(std::array{&mVideo, &mAudio}, [this](auto inSurvey) {
-                return !*inSurvey || mEnd->StampsFromPlaces((*inSurvey)->GetStream());
-            });
-        if ((!mMedia.canJump && !restamps) || !mContainer.Seek(inGuide.streamIndex, inTimestamp))
+        if (!mMedia.canJump || !mContainer.Seek(inGuide.streamIndex, inTimestamp))
             return false;
-        StampSource stamps;
-        if (restamps)
-            stamps = [this](const AVPacket& inPacket) {
-                return mEnd->StampFromPlace(*mContainer.GetStreams()[inPacket.stream_index], inPacket);
-            };
-        StartAfterJump(std::move(stamps));
+        StartAfterJump({});
         return true;
     }
 

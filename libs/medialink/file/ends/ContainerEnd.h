@@ -26,20 +26,6 @@ public:
     // packet that does not reach the end of the file, which is all but the last few.
     virtual bool StatesCutOff([[maybe_unused]] const AVPacket& inPacket) const { return false; }
 
-    // Whether the packets after a jump carry the timestamps of their place in the file. Where the demuxer finds no
-    // index, as in a file that was cut before it, it may guess where a time lies and stamp what it finds there with
-    // that time; then random access reads from the start.
-    virtual bool KeepsStampsAcrossJumps() const { return true; }
-    // Where they do not, whether the container's own structure gives each packet of the stream the timestamp of its
-    // place in the file, as a read from the start would stamp it: StampFromPlace, best asked in the file's order. The
-    // survey of the end then jumps all the same, and puts the stamps right.
-    virtual bool StampsFromPlaces([[maybe_unused]] const AVStream& inStream) const { return false; }
-    virtual std::optional<int64_t> StampFromPlace([[maybe_unused]] const AVStream& inStream,
-                                                  [[maybe_unused]] const AVPacket& inPacket) const
-    {
-        return std::nullopt;
-    }
-
     // False where the file does not end on a boundary of the container's own units, as a cut file may not.
     virtual bool EndsCleanly() const { return true; }
 

@@ -2,13 +2,11 @@
 #include "libs/medialink/file/ends/Kinds.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <span>
 
 namespace vantrel::ends {
@@ -41,8 +39,6 @@ public:
         const std::optional<Partition> header = ReadPartition(mFile, *runIn);
         if (!header || header->element.key[13] != kHeaderPartition)
             return;
-        mHeader = *runIn;
-        mCount.next = mHeader;
         const std::optional<Element> picture = FindFirstPicture(header->element.End());
         mIsFrameWrapped = picture && HasElementsOfTheirOwn(*picture);
         mCutsAnElement = picture && !mIsFrameWrapped && ReachesPastTheEnd(*picture);
@@ -60,7 +56,7 @@ public:
         bool holdsIndex = false;
         if (!ChainsToTheEnd(*footer, *runIn, *stated, holdsIndex))
             return;
-        mKeepsStamps = holdsIndex || ListsAPartitionWithIndex(*runIn);
+        mStatesIndex = holdsIndex || ListsAPartitionWithIndex(*runIn);
         mIsFinished = header->status == kClosedAndComplete && header->footer == static_cast<uint64_t>(*stated);
     }
 
@@ -81,43 +77,8 @@ public:
         return element && element->End() > mFile.GetSize();
     }
 
-    bool KeepsStampsAcrossJumps() const override { return mKeepsStamps; }
-
-    // Each element of a stream is a picture, or samples in the file's order, which the demuxer stamps so from the
-    // start: sound by the count of its samples. Sound that it converts from the elements' own layout is not counted so.
-    bool StampsFromPlaces(const AVStream& inStream) const override
-    {
-        const AVCodecParameters& codec = *inStream.codecpar;
-        const bool countsSamples = codec.sample_rate > 0 && av_cmp_q(inStream.time_base, {1, codec.sample_rate}) == 0;
-        return mIsFrameWrapped &&
-               (codec.codec_type == AVMEDIA_TYPE_VIDEO || (codec.codec_type == AVMEDIA_TYPE_AUDIO && mHasPlainSound &&
-                                                           countsSamples && CountBlockBytes(codec) > 0));
-    }
-
-    // Steps over the elements from the header on, or on from where the last query stopped.
-    std::optional<int64_t> StampFromPlace(const AVStream& inStream, const AVPacket& inPacket) const override
-    {
-        const std::optional<Element> target =
-            StampsFromPlaces(inStream) && inPacket.pos >= mHeader ? ReadElement(mFile, inPacket.pos) : std::nullopt;
-        if (!target)
-            return std::nullopt;
-        if (inPacket.pos < mCount.next) {
-            mCount.next = mHeader;
-            mCount.tallies.clear();
-        }
-        for (std::optional<Element> element = mCount.steps.Read(mCount.next);
-             element && element->position < inPacket.pos; element = mCount.steps.Read(mCount.next)) {
-            Tally& tally = mCount.tallies[element->key];
-            ++tally.elements;
-            tally.bytes += element->length;
-            mCount.next = element->End();
-        }
-        if (mCount.next != inPacket.pos)
-            return std::nullopt;
-        const Tally& tally = mCount.tallies[target->key];
-        const AVCodecParameters& codec = *inStream.codecpar;
-        return codec.codec_type == AVMEDIA_TYPE_VIDEO ? tally.elements : tally.bytes / CountBlockBytes(codec);
-    }
+    // Whether the footer, or a partition that the random index pack lists, holds an index that the demuxer finds.
+    bool StatesIndex() const { return mStatesIndex; }
 
 private:
     // The last entry of the random index pack at the end, where there is one.
@@ -201,7 +162,6 @@ private:
             element = ReadElement(mFile, element->End());
             if (!element || element->IsPartition())
                 return false;
-            mHasPlainSound |= StartsWith(element->key, kEssenceKey) && element->key[12] == kGenericSoundItem;
             if (element->key == inPicture.key)
                 return true;
         }
@@ -220,30 +180,11 @@ private:
         return false;
     }
 
-    static int64_t CountBlockBytes(const AVCodecParameters& inCodec)
-    {
-        return int64_t{av_get_bits_per_sample(inCodec.codec_id) / 8} * inCodec.ch_layout.nb_channels;
-    }
-
-    struct Tally {
-        int64_t elements = 0;
-        int64_t bytes = 0;
-    };
-    // Of the elements of each key before the next one to step over.
-    struct Count {
-        int64_t next = 0;
-        std::map<std::array<uint8_t, kKeySize>, Tally> tallies;
-        ElementSteps steps;
-    };
-
     const LocalFile& mFile;
-    int64_t mHeader = 0;
     bool mIsFinished = false;
-    bool mKeepsStamps = false;
+    bool mStatesIndex = false;
     bool mIsFrameWrapped = false;
     bool mCutsAnElement = false;
-    bool mHasPlainSound = false; // in elements of the generic container's own, which hold samples as they are
-    mutable Count mCount{.steps = ElementSteps(mFile)};
 };
 
 } // namespace
@@ -255,7 +196,7 @@ std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile)
 
 bool StatesMXFIndex(const LocalFile& inFile)
 {
-    return MXFEnd(inFile).KeepsStampsAcrossJumps();
+    return MXFEnd(inFile).StatesIndex();
 }
 
 } // namespace vantrel::ends

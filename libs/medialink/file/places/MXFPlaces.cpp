@@ -57,8 +57,10 @@ struct Track {
     int64_t firstPosition = -1;
     int64_t firstSize = 0;
     int64_t firstStamp = AV_NOPTS_VALUE;
+    int64_t firstPresentation = AV_NOPTS_VALUE;
     int64_t secondPosition = -1;
     int64_t secondStamp = AV_NOPTS_VALUE;
+    int64_t secondPresentation = AV_NOPTS_VALUE;
     // Of its elements, from the first.
     Key key{};
     int64_t length = 0;
@@ -275,13 +277,27 @@ std::vector<Track> ReadFirstPackets(const LocalFile& inFile, bool inIsIntraConta
             track->firstPosition = packet->pos;
             track->firstSize = packet->size;
             track->firstStamp = StampOf(*packet);
+            track->firstPresentation = packet->pts;
         } else if (track->secondPosition < 0) {
             track->secondPosition = packet->pos;
             track->secondStamp = StampOf(*packet);
+            track->secondPresentation = packet->pts;
         }
     }
     if (tracks.empty() || !std::ranges::all_of(tracks, isKnown))
         return {};
+    // The first packet after a jump may lack the stamp of decoding, which the demuxer derives from the packets before
+    // it. Where it stamps the presentation of every packet, as of sound and of pictures that all start a group, that
+    // is the stamp that the places carry, by which a reader puts right the stamps after a jump.
+    for (Track& track : tracks) {
+        const bool isPresented = track.firstPresentation != AV_NOPTS_VALUE &&
+                                 track.secondPresentation != AV_NOPTS_VALUE &&
+                                 (!track.IsVideo() || track.pictures == Pictures::kAllKeys);
+        if (isPresented) {
+            track.firstStamp = track.firstPresentation;
+            track.secondStamp = track.secondPresentation;
+        }
+    }
     return tracks;
 }
 

@@ -41,4 +41,9 @@ public:
 // The finder for the kind of container that the demuxer reads, or null where the file's own index serves every seek.
 std::unique_ptr<PlaceFinder> MakePlaceFinder(const Container& inContainer, const LocalFile& inFile);
 
+// Whether the packets after the demuxer's own jumps carry the timestamps of their place in the file. Where it finds no
+// index, as in a file that was cut before it, it may guess where a time lies and stamp what it finds there with that
+// time; then a reader seeks by the file's places, where a finder learns them, or else reads from the start.
+bool KeepsStampsAcrossJumps(const Container& inContainer, const LocalFile& inFile);
+
 } // namespace vantrel
