@@ -119,6 +119,10 @@ std::optional<Partition> ReadPartition(const LocalFile& inFile, int64_t inAt)
 
 std::optional<int64_t> FindHeaderPartition(const LocalFile& inFile)
 {
+    // Most files have no run-in.
+    const ends::Bytes start = ends::ReadExactly(inFile, 0, std::min<int64_t>(inFile.GetSize(), kPackKey.size() + 1));
+    if (!start.empty() && StartsWith(start, kPackKey) && start[kPackKey.size()] == kHeaderPartition)
+        return 0;
     const ends::Bytes head = ends::ReadExactly(inFile, 0, std::min(inFile.GetSize(), kMaxRunIn + kKeySize));
     for (size_t at = 0; at + kPackKey.size() < head.size(); ++at) {
         const std::span<const uint8_t> key = std::span(head).subspan(at);
