@@ -6,7 +6,6 @@
 #include "tests/support/NumberedMedia.h"
 
 #include <algorithm>
-#include <fstream>
 #include <numeric>
 #include <random>
 
@@ -40,19 +39,6 @@ const struct Kind {
      true, true},
     {"DV", Pictures(720, 576) + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom", 0, false},
 };
-
-// The bytes that this process has read, by the count that the kernel keeps.
-int64_t CountBytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    for (std::string name; io >> name;) {
-        int64_t count = 0;
-        io >> count;
-        if (name == "rchar:")
-            return count;
-    }
-    throw std::runtime_error("No count of bytes read");
-}
 
 // What the packets of the pictures tell of the file: the most bytes from one to the next, and the most pictures from
 // one keyframe to the next.

@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <set>
 
@@ -100,20 +99,6 @@ FromStart ReadFromStart(vantrel::Container& ioContainer)
         }
     }
     return read;
-}
-
-// The bytes that this process has read, by the count that the kernel keeps.
-int64_t CountBytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    for (std::string name; io >> name;) {
-        int64_t count = 0;
-        io >> count;
-        if (name == "rchar:")
-            return count;
-    }
-    ADD_FAILURE() << "No count of bytes read";
-    return 0;
 }
 
 std::string Describe(const vantrel::Place& inPlace)

@@ -9,7 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <fstream>
 #include <ranges>
 #include <set>
 
@@ -31,19 +30,6 @@ std::vector<PlaceFields> ToFields(const std::vector<Place>& inPlaces)
     for (const Place& place : inPlaces)
         fields.emplace_back(place.stream, place.position, place.timestamp, place.isKeyframe);
     return fields;
-}
-
-// What this process has read, from the page cache or the disk.
-int64_t CountBytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    int64_t count = 0;
-    while (io >> name >> count) {
-        if (name == "rchar:")
-            return count;
-    }
-    throw std::runtime_error("The count of bytes read is not there.");
 }
 
 int64_t StampOf(const AVPacket& inPacket)

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <random>
@@ -95,29 +94,16 @@ std::vector<Packet> ReadPackets(const Path& inFile)
     return packets;
 }
 
-// What the whole process has read through any call, on every thread of the engine's.
-int64_t CountReadBytes()
-{
-    std::ifstream counts("/proc/self/io");
-    std::string name;
-    int64_t value = 0;
-    while (counts >> name >> value) {
-        if (name == "rchar:")
-            return value;
-    }
-    throw std::runtime_error("The process does not count what it reads");
-}
-
 // Whether the demuxer, to open the file and seek its first picture, finds the places of all these keyframes in an
 // index, which a demuxer may read only when it first seeks: it learns them without reading half the file.
 bool KnowsPlacesFromIndex(const Path& inFile, double inFirstTime, int64_t inKeyframes)
 {
     const vantrel::LocalFile file{tovikcore::File(inFile.string())};
-    const int64_t before = CountReadBytes();
+    const int64_t before = CountBytesRead();
     vantrel::Container container(file);
     AVStream& stream = *container.GetStreams()[0];
     std::ignore = container.Seek(0, std::llround(inFirstTime / av_q2d(stream.time_base)));
-    return avformat_index_get_entries_count(&stream) >= inKeyframes && CountReadBytes() - before < file.GetSize() / 2;
+    return avformat_index_get_entries_count(&stream) >= inKeyframes && CountBytesRead() - before < file.GetSize() / 2;
 }
 
 std::vector<float> DecodeSound(const Path& inFile)
@@ -255,9 +241,9 @@ TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
     for (const int frame : {mShownCount - 1, mShownCount * 3 / 4}) {
         SCOPED_TRACE(Concat("a seek to picture ", frame));
         EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(1))), 1);
-        const int64_t before = CountReadBytes();
+        const int64_t before = CountBytesRead();
         EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(frame))), frame);
-        const int64_t read = CountReadBytes() - before;
+        const int64_t read = CountBytesRead() - before;
         EXPECT_LE(read, BoundOfSeek(frame));
         // Which a read from the start would pass.
         EXPECT_LT(BoundOfSeek(frame) * 2, mShown[frame].position);

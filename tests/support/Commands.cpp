@@ -46,6 +46,18 @@ CommandResult RunCommand(const std::string& inShellCommand)
     return result;
 }
 
+int64_t CountBytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        int64_t count = 0;
+        io >> count;
+        if (name == "rchar:")
+            return count;
+    }
+    throw std::runtime_error("This process keeps no count of the bytes that it reads");
+}
+
 std::vector<pid_t> ListChildren()
 {
     std::vector<pid_t> children;

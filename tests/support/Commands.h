@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct CommandResult {
 std::string Quote(const std::string& inText);
 
 CommandResult RunCommand(const std::string& inShellCommand);
+
+// The bytes that this process has read so far, by the count that Linux keeps of them (rchar). Throws where it keeps
+// none.
+int64_t CountBytesRead();
 
 // The children of this process. Those that have ended and not been collected count too.
 std::vector<pid_t> ListChildren();
