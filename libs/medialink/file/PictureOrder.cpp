@@ -151,23 +151,27 @@ std::optional<int64_t> PictureOrder::GetFirstCount(int inRestarts) const
 std::optional<int64_t> PictureOrder::CountMissingBetween(int64_t inEarlier, int64_t inLater) const
 {
     const Picture* later = Find(inLater);
-    if (!mStep || !later || !later->count)
+    if (!later || !later->count)
         return std::nullopt;
     const Picture* earlier = Find(inEarlier);
     if (earlier && earlier->restarts == later->restarts) {
-        if (!earlier->count || *earlier->count >= *later->count)
+        if (!mStep || !earlier->count || *earlier->count >= *later->count)
             return std::nullopt;
         return (*later->count - *earlier->count) / *mStep - 1;
     }
 
-    // The earlier picture counts apart, so the later is the first of its count that is there.
+    // The earlier picture counts apart, so the later is the first of its count that is there. An MPEG group's first
+    // picture to be shown counts 0, so none of its group is missing before it, whatever the step: a stream whose groups
+    // each hold one picture teaches none.
     const bool hasCountedBefore = std::ranges::any_of(mPictures, [&](const Picture& inPicture) {
         return inPicture.restarts == later->restarts && inPicture.count && *inPicture.count < *later->count;
     });
     const std::optional<int64_t> first = GetFirstCount(later->restarts);
     if (hasCountedBefore || !first || *first > *later->count)
         return std::nullopt;
-    return (*later->count - *first) / *mStep;
+    if (mCountsFromZero && *later->count == *first)
+        return 0;
+    return mStep ? std::optional((*later->count - *first) / *mStep) : std::nullopt;
 }
 
 bool PictureOrder::IsFollowedByLater(int64_t inStamp) const

@@ -636,11 +636,40 @@ TEST_P(CutShortAVIWithBFrames, EndsOnItsOwnPicturesInTheGroupBeforeTheLast)
     CheckCuts(whole, cuts);
 }
 
+// An element of the file: its key, its length and its value, and which kind of element it is.
+struct Element {
+    int64_t position;
+    int64_t end;
+    bool isEssence;
+    bool isPartition;
+};
+
+// Every element of the file from its start, as its keys and lengths chain them.
+std::vector<Element> StepElements(const std::string& inBytes)
+{
+    constexpr std::string_view kPartition = "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01"sv;
+    std::vector<Element> elements;
+    for (int64_t at = 0; at + 17 <= std::ssize(inBytes) && inBytes.compare(at, 4, "\x06\x0e\x2b\x34"sv) == 0;) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(inBytes.data() + at);
+        const int lengthBytes = bytes[16] < 0x80 ? 0 : bytes[16] & 0x7f;
+        int64_t length = bytes[16] < 0x80 ? bytes[16] : 0;
+        for (int index = 0; index < lengthBytes; ++index)
+            length = length << 8 | bytes[17 + index];
+        const int64_t end = at + 17 + lengthBytes + length;
+        const bool isEssence =
+            inBytes.compare(at + 4, 2, "\x01\x02"sv) == 0 && inBytes.compare(at + 8, 4, "\x0d\x01\x03\x01"sv) == 0;
+        elements.push_back({at, end, isEssence, inBytes.compare(at, kPartition.size(), kPartition) == 0});
+        at = end;
+    }
+    return elements;
+}
+
 // Files whose pictures each stand alone, in containers that state the size of each packet: AVI's chunks, raw DV's
-// frames, which are all of the size that the first block of each gives, and the track runs of fragmented MP4 and MOV. A
-// cut through a picture's packet leaves that picture out, however well what is left of it decodes, and every picture
-// before it stays. The sound reaches as far as the file holds it: a cut through a chunk of samples keeps what is left
-// of it, and a cut through a DV frame takes the frame's sound too.
+// frames, which are all of the size that the first block of each gives, the track runs of fragmented MP4 and MOV, and
+// MXF's elements. A cut through a picture's packet leaves that picture out, however well what is left of it decodes,
+// and every picture before it stays, the last too, which an MPEG-2 decoder gives only once the packets end. The sound
+// reaches as far as the file holds it: a cut through a chunk of samples keeps what is left of it, and a cut through a
+// DV frame takes the frame's sound too.
 struct StandAloneKind {
     const char* name;
     const char* extension;
@@ -678,6 +707,8 @@ const StandAloneKind kStandAloneKinds[] = {
     {"mp4_fragmented_mjpeg_aac", "mp4", "25", {1, 25}, "-c:v mjpeg -c:a aac -use_editlist 1" + kFragmentedToMoof},
     {"mov_fragmented_mjpeg_pcm", "mov", "25", {1, 25}, "-c:v mjpeg -c:a pcm_s16le" + kFragmented},
     {"mov_fragmented_prores_pcm", "mov", "25", {1, 25}, "-c:v prores_ks -profile:v proxy -c:a pcm_s16le" + kFragmented},
+    {"avi_mpeg2_intra_pcm", "avi", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -c:a pcm_s16le"},
+    {"mxf_mpeg2_intra_pcm", "mxf", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -c:a pcm_s16le"},
 };
 
 class CutShortStandAlone : public testing::TestWithParam<StandAloneKind> {
@@ -693,6 +724,14 @@ protected:
         std::ranges::copy_if(ProbePackets(mWhole), std::back_inserter(mPictures), &Packet::isVideo);
         ASSERT_EQ(std::ssize(mPictures), kFrameCount);
         mBytes = ReadFile(mWhole);
+        // Of a picture in an element of its own, ffmpeg gives the place of the element's key and the size of its value.
+        std::map<int64_t, int64_t> elementEnds;
+        for (const Element& element : StepElements(mBytes))
+            elementEnds.emplace(element.position, element.end);
+        for (Packet& picture : mPictures) {
+            if (const auto element = elementEnds.find(picture.position); element != elementEnds.end())
+                picture.size = element->second - picture.position;
+        }
         if (kind.hasSound)
             mWholeSound = DecodeNumbered(mWhole, false).sound;
         // Not all frames of 525 lines carry the same count of samples.
@@ -886,34 +925,6 @@ const Kind kMXFKinds[] = {
 };
 // The first, written to a pipe: with neither its duration nor where its footer is in its header.
 const Kind kPipedMXF = {"mpeg2_piped", "mxf", kMPEG2 + kMXFSound + "-f mxf - >", Layout::kPackets, 0};
-
-// An element of the file: its key, its length and its value, and which kind of element it is.
-struct Element {
-    int64_t position;
-    int64_t end;
-    bool isEssence;
-    bool isPartition;
-};
-
-// Every element of the file from its start, as its keys and lengths chain them.
-std::vector<Element> StepElements(const std::string& inBytes)
-{
-    constexpr std::string_view kPartition = "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01"sv;
-    std::vector<Element> elements;
-    for (int64_t at = 0; at + 17 <= std::ssize(inBytes) && inBytes.compare(at, 4, "\x06\x0e\x2b\x34"sv) == 0;) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(inBytes.data() + at);
-        const int lengthBytes = bytes[16] < 0x80 ? 0 : bytes[16] & 0x7f;
-        int64_t length = bytes[16] < 0x80 ? bytes[16] : 0;
-        for (int index = 0; index < lengthBytes; ++index)
-            length = length << 8 | bytes[17 + index];
-        const int64_t end = at + 17 + lengthBytes + length;
-        const bool isEssence =
-            inBytes.compare(at + 4, 2, "\x01\x02"sv) == 0 && inBytes.compare(at + 8, 4, "\x0d\x01\x03\x01"sv) == 0;
-        elements.push_back({at, end, isEssence, inBytes.compare(at, kPartition.size(), kPartition) == 0});
-        at = end;
-    }
-    return elements;
-}
 
 class CutShortMXF : public CutShort {
 protected:
