@@ -69,14 +69,17 @@ void TrackSurvey::Observe(const AVPacket* inPacket)
     if (NeedsMorePackets())
         DecodeFirstFrame(inPacket);
     if (inPacket) {
+        AVPacket packet = *inPacket;
+        if (!mEnd.MarksCutPacket(packet))
+            packet.flags &= ~AV_PKT_FLAG_CORRUPT;
         // A packet that a cut is known to have gone through is never shown, nor is its slot given to another: it is
         // not counted, and the checks judge only what comes before it.
-        const bool isStatedCutOff = IsStatedCutOff(*inPacket);
+        const bool isStatedCutOff = IsStatedCutOff(packet);
         if (!isStatedCutOff)
             ++mPacketCount;
-        NoteEnd(*inPacket);
+        NoteEnd(packet);
         if (mKeepsTail && !isStatedCutOff)
-            KeepInTail(*inPacket);
+            KeepInTail(packet);
     }
 }
 

@@ -667,9 +667,10 @@ std::vector<Element> StepElements(const std::string& inBytes)
 // Files whose pictures each stand alone, in containers that state the size of each packet: AVI's chunks, raw DV's
 // frames, which are all of the size that the first block of each gives, the track runs of fragmented MP4 and MOV, and
 // MXF's elements. A cut through a picture's packet leaves that picture out, however well what is left of it decodes,
-// and every picture before it stays, the last too, which an MPEG-2 decoder gives only once the packets end. The sound
-// reaches as far as the file holds it: a cut through a chunk of samples keeps what is left of it, and a cut through a
-// DV frame takes the frame's sound too.
+// and every picture before it stays, the last too, which an MPEG-2 decoder gives only once the packets end. Where one
+// element holds all the pictures, as in a file of one stream that has lost its index, each picture ends where the next
+// starts, and the last is judged by decoding. The sound reaches as far as the file holds it: a cut through a chunk of
+// samples keeps what is left of it, and a cut through a DV frame takes the frame's sound too.
 struct StandAloneKind {
     const char* name;
     const char* extension;
@@ -709,6 +710,7 @@ const StandAloneKind kStandAloneKinds[] = {
     {"mov_fragmented_prores_pcm", "mov", "25", {1, 25}, "-c:v prores_ks -profile:v proxy -c:a pcm_s16le" + kFragmented},
     {"avi_mpeg2_intra_pcm", "avi", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -c:a pcm_s16le"},
     {"mxf_mpeg2_intra_pcm", "mxf", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -c:a pcm_s16le"},
+    {"mxf_mpeg2_op_atom", "mxf", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -an -f mxf_opatom", false},
 };
 
 class CutShortStandAlone : public testing::TestWithParam<StandAloneKind> {
@@ -936,8 +938,9 @@ protected:
     };
 
     // Pictures that take their timestamps in turn, as those of a cut file do, may end a picture earlier than the last
-    // whole one, which the tests below check.
-    int CountSpoilt() const override { return 2 + CountBFrames(GetParam()); }
+    // whole one, which the tests below check. Pictures that each stand alone keep every one that the cut left whole,
+    // and leave out only the one that it went through, which ffmpeg shows.
+    int CountSpoilt() const override { return mStandsAlone ? 1 : 2 + CountBFrames(GetParam()); }
 
     void SetUp() override
     {
@@ -955,6 +958,7 @@ protected:
                     {std::stoll(fields[0]), std::stoll(fields[2]), std::stoll(fields[1]), fields[3].starts_with('K')});
         }
         ASSERT_EQ(std::ssize(mPictures), GetParam().seconds * kFrameRate);
+        mStandsAlone = std::ranges::all_of(mPictures, &Picture::isKey);
         mSoundDelay = GetParam().hasSound ? FindSoundDelay(GetParam(), mWhole) : 0;
     }
 
@@ -966,7 +970,8 @@ protected:
     }
 
     // Checks each cut as every file is checked, and that the clip keeps all the pictures that the cut left whole,
-    // save at most the last: those shown before the first one whose bytes it cut.
+    // those shown before the first one whose bytes it cut: every one where the pictures stand alone, and otherwise all
+    // save at most the last.
     void CheckEachCut(const std::map<int64_t, std::string>& inCuts)
     {
         std::vector<Picture> shown = mPictures;
@@ -988,7 +993,7 @@ protected:
             const auto whole = static_cast<int>(firstCut - shown.begin());
             const long frames = std::lround(ToSeconds(OpenedClip(cut).GetInfo().duration) * kFrameRate);
             EXPECT_LE(frames, whole);
-            EXPECT_GE(frames, whole - 1);
+            EXPECT_GE(frames, mStandsAlone ? whole : whole - 1);
         }
     }
 
@@ -1002,6 +1007,7 @@ protected:
     std::string mBytes;
     std::map<int64_t, int64_t> mElementEnds;
     std::vector<Picture> mPictures; // in the file's order
+    bool mStandsAlone = false;      // every picture a keyframe
 };
 
 INSTANTIATE_TEST_SUITE_P(, CutShortMXF, testing::ValuesIn(kMXFKinds),

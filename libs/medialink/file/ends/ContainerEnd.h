@@ -26,6 +26,12 @@ public:
     // packet that does not reach the end of the file, which is all but the last few.
     virtual bool StatesCutOff([[maybe_unused]] const AVPacket& inPacket) const { return false; }
 
+    // Whether the demuxer's mark of a damaged packet, where the packet has one, says that a cut went through it. Where
+    // the demuxer reads much at once and a parser makes pictures of that, each takes the mark of a read that the cut
+    // left short, though only the last can have been cut; that one, which the parser gives at the end, has no mark,
+    // and is judged as in a container that gives no sizes.
+    virtual bool MarksCutPacket([[maybe_unused]] const AVPacket& inPacket) const { return true; }
+
     // False where the file does not end on a boundary of the container's own units, as a cut file may not.
     virtual bool EndsCleanly() const { return true; }
 
