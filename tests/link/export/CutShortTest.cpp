@@ -938,8 +938,9 @@ protected:
     };
 
     // Pictures that take their timestamps in turn, as those of a cut file do, may end a picture earlier than the last
-    // whole one, which the tests below check. Pictures that each stand alone keep every one that the cut left whole,
-    // and leave out only the one that it went through, which ffmpeg shows.
+    // whole one, which the tests below check. Pictures that each stand alone in an element of their own keep every one
+    // that the cut left whole, and leave out only the one that it went through, which ffmpeg shows. Where one element
+    // holds them all, a picture that ends where the file does may be taken for one that the cut went through.
     int CountSpoilt() const override { return mStandsAlone ? 1 : 2 + CountBFrames(GetParam()); }
 
     void SetUp() override
@@ -958,7 +959,9 @@ protected:
                     {std::stoll(fields[0]), std::stoll(fields[2]), std::stoll(fields[1]), fields[3].starts_with('K')});
         }
         ASSERT_EQ(std::ssize(mPictures), GetParam().seconds * kFrameRate);
-        mStandsAlone = std::ranges::all_of(mPictures, &Picture::isKey);
+        mStandsAlone = std::ranges::all_of(mPictures, [&](const Picture& inPicture) {
+            return inPicture.isKey && mElementEnds.contains(inPicture.position);
+        });
         mSoundDelay = GetParam().hasSound ? FindSoundDelay(GetParam(), mWhole) : 0;
     }
 
@@ -1007,7 +1010,7 @@ protected:
     std::string mBytes;
     std::map<int64_t, int64_t> mElementEnds;
     std::vector<Picture> mPictures; // in the file's order
-    bool mStandsAlone = false;      // every picture a keyframe
+    bool mStandsAlone = false;      // every picture a keyframe in an element of its own
 };
 
 INSTANTIATE_TEST_SUITE_P(, CutShortMXF, testing::ValuesIn(kMXFKinds),

@@ -65,12 +65,14 @@ public:
     // Where each picture has an element of its own, the demuxer makes a packet of each, from its key.
     bool KnowsCutPackets() const override { return mIsFrameWrapped; }
 
-    // Where all pictures are in one element, only the demuxer's mark tells: a picture that ends where the file does
-    // may be whole, as where the cut fell between two pictures of a size that the demuxer knew.
+    // Where all pictures are in one element, the demuxer's last packet ends where the file does, and the element
+    // beyond it.
     bool StatesCutOff(const AVPacket& inPacket) const override
     {
-        if (!mIsFrameWrapped || inPacket.pos < 0 || inPacket.pos + inPacket.size + kMaxHeadSize < mFile.GetSize())
+        if (inPacket.pos < 0 || inPacket.pos + inPacket.size + kMaxHeadSize < mFile.GetSize())
             return false;
+        if (!mIsFrameWrapped)
+            return mCutsAnElement && inPacket.pos + inPacket.size >= mFile.GetSize();
         const std::optional<Element> element = ReadElement(mFile, inPacket.pos);
         return element && element->End() > mFile.GetSize();
     }
@@ -78,12 +80,9 @@ public:
     // Whether the footer, or a partition that the random index pack lists, holds an index that the demuxer finds.
     bool StatesIndex() const { return mStatesIndex; }
 
-    // Where it knows where a picture of such an element ends, the demuxer reads it alone, and marks it where the cut
-    // left it short, so that it ends where the file does. Where it does not, it reads the rest of the element at once.
-    bool MarksCutPacket(const AVPacket& inPacket) const override
-    {
-        return !mCutsAnElement || (inPacket.pos >= 0 && inPacket.pos + inPacket.size >= mFile.GetSize());
-    }
+    // Where it knows no index, the demuxer reads the rest of such an element at once, for a parser to find the
+    // pictures in, and where it knows one, what is left of a picture comes from the parser all the same, unmarked.
+    bool MarksCutPacket([[maybe_unused]] const AVPacket& inPacket) const override { return !mCutsAnElement; }
 
 private:
     // The last entry of the random index pack at the end, where there is one.
