@@ -27,16 +27,13 @@ const struct Kind {
     // The most pictures that are shown before one that they follow in the file, which a cut through it takes too.
     int reordered = 0;
     bool hasSound = true;
-    // Where the demuxer stamps none of the pictures, which are then numbered from the start.
-    bool isCounted = false;
 } kKinds[] = {
     {"D10", Pictures(720, 608) + kSound +
                 "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 1 -b:v 30M -minrate 30M -maxrate 30M "
                 "-bufsize 1200000 -rc_init_occupancy 1200000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
                 "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10"},
     {"MPEG2", Pictures(1280, 720) + kSound + "-c:v mpeg2video -threads 1 -b:v 40M -g 12 -bf 2 -f mxf", 2},
-    {"H264", Pictures(1280, 720) + kSound + "-c:v libx264 -preset veryfast -threads 1 -g 25 -bf 3 -crf 4 -f mxf", 3,
-     true, true},
+    {"H264", Pictures(1280, 720) + kSound + "-c:v libx264 -preset veryfast -threads 1 -g 25 -bf 3 -crf 4 -f mxf", 3},
     {"DV", Pictures(720, 576) + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom", 0, false},
 };
 
@@ -128,8 +125,6 @@ TEST_P(CutMXF, GivesTheFramesAndTheSoundOfTheFileWithItsIndex)
 // and less than all that lies before it.
 TEST_P(CutMXF, SeeksLateReadingAboutWhatAnEarlySeekReads)
 {
-    if (GetParam().isCounted)
-        GTEST_SKIP() << "Pictures that are numbered from the start are not yet sought by their places";
     const PictureLayout pictures = ReadPictures(mCut);
     const auto cut = Open(mCut);
     const auto countSeek = [&](int inFrame) {

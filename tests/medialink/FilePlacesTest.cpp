@@ -272,5 +272,46 @@ TEST(Restamper, MovesEachStreamByItsFirstPlacedPacket)
     }
 }
 
+// Pictures that the demuxer stamps not at all take the count of their place, and each later one of the stream one
+// more, whatever place it starts at; the stamped sound beside them moves as before.
+TEST(Restamper, NumbersTheStreamsWithoutStampsOnFromTheirFirstPlace)
+{
+    const std::map<int64_t, int64_t> placed = {{3000, 75}, {4000, 900}, {5000, 100}};
+    vantrel::Restamper restamper(
+        [&](const AVPacket& inPacket) -> std::optional<int64_t> {
+            const auto found = placed.find(inPacket.pos);
+            return found != placed.end() ? std::optional(found->second) : std::nullopt;
+        },
+        {0});
+    const struct {
+        int stream;
+        int64_t position;
+        int64_t stamp; // of both dts and pts
+        bool isKept;
+        int64_t dts;
+    } packets[] = {
+        {0, 2000, AV_NOPTS_VALUE, false, 0}, // before the place of its stream
+        {0, 3000, AV_NOPTS_VALUE, true, 75}, // the place
+        {1, 3500, 7, false, 0},              // the sound, not placed yet
+        {0, 3600, AV_NOPTS_VALUE, true, 76},
+        {1, 4000, 1, true, 900},
+        {0, 4200, 12, true, 77},             // a stamp that the demuxer guessed counts for nothing
+        {0, 5000, AV_NOPTS_VALUE, true, 78}, // nor does a later place
+    };
+    for (const auto& packet : packets) {
+        SCOPED_TRACE(packet.position);
+        AVPacket read{};
+        read.stream_index = packet.stream;
+        read.pos = packet.position;
+        read.dts = packet.stamp;
+        read.pts = packet.stamp;
+        ASSERT_EQ(restamper.Restamp(read), packet.isKept);
+        if (packet.isKept) {
+            EXPECT_EQ(read.dts, packet.dts);
+            EXPECT_EQ(read.pts, packet.stream == 0 ? AV_NOPTS_VALUE : packet.dts);
+        }
+    }
+}
+
 } // namespace
 } // namespace nuvexatest

@@ -138,6 +138,11 @@ private:
         const ffmpeg::Packet packet = mContainer.Read();
         if (packet && !Restamp(*packet))
             return true;
+        // A picture that is counted takes its count from its place, and is then surveyed as from the start.
+        if (packet && mRestamper && IsVideoCounted() && packet->stream_index == mVideo->GetStream().index) {
+            mVideo->CountFrom(packet->dts);
+            packet->dts = AV_NOPTS_VALUE;
+        }
         if (packet && mVideo && packet->stream_index == mVideo->GetStream().index && (packet->flags & AV_PKT_FLAG_KEY))
             mLastKeyframePosition = packet->pos;
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
@@ -204,10 +209,10 @@ private:
         const Track& guide = mVideo ? static_cast<Track&>(*mMedia.video) : *mMedia.audio;
         std::optional<TrackSurvey>& guideSurvey = mVideo ? mVideo : mAudio;
         const std::optional<int64_t> indexedEnd = FindIndexedEnd(guideSurvey->GetStream());
-        const bool isCounted = mVideo && mMedia.video->timing == FrameTiming::kCounted;
+        const bool isCounted = IsVideoCounted();
         const auto missesTailStart = [&] { return mVideo && mVideo->MissesTailStart(*mMedia.video); };
         bool hasJumped = false;
-        if (mMedia.places && !isCounted) {
+        if (mMedia.places) {
             hasJumped = JumpToTail(guide, kTailMicroseconds);
             for (int64_t tail = 2 * kTailMicroseconds; hasJumped; tail *= 2) {
                 while (ObserveNextPacket()) {
@@ -287,15 +292,21 @@ private:
         const std::optional<int64_t> end = mMedia.places->FindEnd(inGuide.streamIndex);
         if (!end)
             return false;
-        const int64_t target =
-            av_sat_sub64(*end, av_rescale_q(inMicroseconds, AVRational{1, AV_TIME_BASE}, inGuide.timeBase));
+        int64_t back = av_rescale_q(inMicroseconds, AVRational{1, AV_TIME_BASE}, inGuide.timeBase);
+        // The places of pictures that are counted from the start carry their count.
+        if (IsVideoCounted())
+            back /= mMedia.video->StepsIn(mMedia.video->frameDuration);
+        const int64_t target = av_sat_sub64(*end, back);
         return target > inGuide.firstTimestamp && JumpTo(inGuide, target);
     }
+
+    bool IsVideoCounted() const { return mVideo && mMedia.video->timing == FrameTiming::kCounted; }
 
     void StartAfterJump(StampSource inStamps)
     {
         if (inStamps)
-            mRestamper.emplace(std::move(inStamps));
+            mRestamper.emplace(std::move(inStamps),
+                               IsVideoCounted() ? std::set{mVideo->GetStream().index} : std::set<int>{});
         else
             mRestamper.reset();
         mLastKeyframePosition = -1;

@@ -11,7 +11,9 @@ constexpr int kUnsoundStampsAfterSeek = 2;
 
 } // namespace
 
-TrackDemuxer::TrackDemuxer(const MediaFile& inMedia, const Track& inTrack) : mMedia(inMedia), mTrack(inTrack)
+TrackDemuxer::TrackDemuxer(const MediaFile& inMedia, const Track& inTrack)
+    : mMedia(inMedia), mTrack(inTrack), mIsCounted(inMedia.video && inMedia.video->streamIndex == inTrack.streamIndex &&
+                                                   inMedia.video->timing == FrameTiming::kCounted)
 {
     Rewind();
 }
@@ -35,7 +37,7 @@ bool TrackDemuxer::Seek(int64_t inTimestamp)
 {
     if (mContainer && mMedia.places)
         return SeekByPlaces(inTimestamp);
-    if (!mContainer || !mMedia.canJump)
+    if (!mContainer || !mMedia.canJump || mIsCounted)
         return false;
     mIsAtStart = false;
     mUnsoundStamps = mContainer->Is("mpeg") ? kUnsoundStampsAfterSeek + 1 : 0;
@@ -55,7 +57,7 @@ bool TrackDemuxer::SeekByPlaces(int64_t inTimestamp)
     const std::optional<Place> place = places->FindKeyframe(mTrack.streamIndex, inTimestamp);
     if (!place || !places->MoveTo(*mContainer, *place))
         return false;
-    mRestamper.emplace(places->GetStamps());
+    mRestamper.emplace(places->GetStamps(), mIsCounted ? std::set{mTrack.streamIndex} : std::set<int>{});
     return true;
 }
 

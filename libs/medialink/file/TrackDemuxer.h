@@ -16,7 +16,12 @@ public:
 
     // Moves to about a timestamp of the track. The caller checks where it came down. Where the file's places are
     // known, to the last of the track's keyframes at or before it, with the stamps that a read from the start gives.
+    // Of pictures that the file stamps not at all, the timestamp is their count in decode order, which only places
+    // know.
     bool Seek(int64_t inTimestamp);
+    // Whether the packets since the last seek came by the file's places. Then each of a track whose pictures are
+    // counted has as its dts its count in decode order from the start of the track.
+    bool IsCountedByPlaces() const { return mRestamper && mIsCounted; }
     // Moves to the very first packet, which no seek is sure to reach.
     void Rewind();
 
@@ -25,6 +30,7 @@ private:
 
     const MediaFile& mMedia;
     const Track& mTrack;
+    const bool mIsCounted;
     std::optional<Container> mContainer;
     bool mIsAtStart = false;
     int mUnsoundStamps = 0;

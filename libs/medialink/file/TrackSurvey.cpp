@@ -75,8 +75,10 @@ void TrackSurvey::Observe(const AVPacket* inPacket)
         // A packet that a cut is known to have gone through is never shown, nor is its slot given to another: it is
         // not counted, and the checks judge only what comes before it.
         const bool isStatedCutOff = IsStatedCutOff(packet);
-        if (!isStatedCutOff)
+        if (!isStatedCutOff) {
             ++mPacketCount;
+            mHasCountedSinceJump |= !mHasStamps;
+        }
         NoteEnd(packet);
         if (mKeepsTail && !isStatedCutOff)
             KeepInTail(packet);
@@ -412,6 +414,7 @@ void TrackSurvey::ForgetEnd()
 {
     mLastInFileOrder.reset();
     mLast.reset();
+    mHasCountedSinceJump = false;
     mEndsInPartialPacket = false;
     mLatestStamps.clear();
     mLatestPackets.clear();

@@ -37,7 +37,10 @@ public:
     // Forgets the last packets, before a jump towards the end of the file.
     void ForgetEnd();
     // Whether a packet has been seen since the last jump.
-    bool HasEnd() const { return mLast.has_value(); }
+    bool HasEnd() const { return mLast.has_value() || mHasCountedSinceJump; }
+    // Of a stream without stamps, after a jump to a place in it: how many of its packets come before the next, as a
+    // read from the start counts them.
+    void CountFrom(int64_t inCount) { mPacketCount = inCount; }
     // Whether the last packet seen was cut off by the end of the file.
     bool EndsInPartialPacket() const { return mEndsInPartialPacket; }
     // Takes the last packet seen for one that was cut off, where the container cannot tell.
@@ -120,6 +123,7 @@ private:
     bool mHasReorderedStamps = false;
 
     std::optional<LastPacket> mLast;
+    bool mHasCountedSinceJump = false; // of a stream without stamps, whose packets only count
     bool mEndsInPartialPacket = false;
     bool mIsCutShort = false;
     bool mIsLastPacketProvenWhole = false;

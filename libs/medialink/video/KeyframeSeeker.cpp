@@ -21,7 +21,9 @@ bool IsStamped(const AVPacket& inPacket)
 
 } // namespace
 
-KeyframeSeeker::KeyframeSeeker(const MediaFile& inMedia) : mTrack(*inMedia.video), mDemuxer(inMedia, mTrack) {}
+KeyframeSeeker::KeyframeSeeker(const MediaFile& inMedia)
+    : mTrack(*inMedia.video), mHasPlaces(inMedia.places != nullptr), mDemuxer(inMedia, mTrack)
+{}
 
 ffmpeg::Packet KeyframeSeeker::Next()
 {
@@ -39,13 +41,14 @@ std::optional<int64_t> KeyframeSeeker::SeekTo(int64_t inTarget)
         return inKeyframe > mTrack.firstTimestamp ? inKeyframe : std::nullopt;
     };
 
-    // A bare stream's packets can only be numbered from its start.
-    bool canSeek = mTrack.timing != FrameTiming::kCounted && inTarget > mTrack.firstTimestamp;
+    // A bare stream's packets can only be numbered from its start, but where the file's places count them.
+    const bool isCounted = mTrack.timing == FrameTiming::kCounted;
+    bool canSeek = (!isCounted || mHasPlaces) && inTarget > mTrack.firstTimestamp;
     for (int64_t backOff = mBackOff; canSeek; backOff = std::max(2 * backOff, mTrack.StepsIn(kFirstBackOff))) {
         const int64_t aim = std::max(inTarget - backOff, mTrack.firstTimestamp);
         canSeek = aim > mTrack.firstTimestamp;
         mWaiting.clear();
-        if (!mDemuxer.Seek(aim))
+        if (!mDemuxer.Seek(isCounted ? aim / CountedStep() : aim))
             continue;
         if (const std::optional<int64_t> keyframe = SkipToKeyframe(inTarget, true)) {
             if (backOff <= mTrack.StepsIn(kMaxRememberedBackOff))
@@ -109,11 +112,19 @@ std::optional<int64_t> KeyframeSeeker::FindLastWaiting(int64_t inLimit) const
 ffmpeg::Packet KeyframeSeeker::Read()
 {
     ffmpeg::Packet packet = mDemuxer.Read();
-    if (packet && mTrack.timing == FrameTiming::kCounted)
-        packet->dts = mTrack.StepsIn(mTrack.frameDuration) * mPacketCount++;
+    if (packet && mTrack.timing == FrameTiming::kCounted) {
+        if (mDemuxer.IsCountedByPlaces())
+            mPacketCount = packet->dts;
+        packet->dts = CountedStep() * mPacketCount++;
+    }
     if (packet && mTrack.timing != FrameTiming::kStamped)
         packet->pts = packet->dts;
     return packet;
+}
+
+int64_t KeyframeSeeker::CountedStep() const
+{
+    return mTrack.StepsIn(mTrack.frameDuration);
 }
 
 void KeyframeSeeker::Rewind()

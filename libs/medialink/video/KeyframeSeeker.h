@@ -28,10 +28,13 @@ public:
 
 private:
     ffmpeg::Packet Read();
+    // From the timestamp of one counted packet to the next's.
+    int64_t CountedStep() const;
     std::optional<int64_t> SkipToKeyframe(int64_t inTarget, bool inNeedsKeyframe);
     void Rewind();
 
     const VideoTrack& mTrack;
+    const bool mHasPlaces;
     TrackDemuxer mDemuxer;
     std::deque<ffmpeg::Packet> mWaiting;
     int64_t mPacketCount = 0;

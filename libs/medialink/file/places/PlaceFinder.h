@@ -14,7 +14,8 @@ struct Place {
     int64_t position = 0; // AVPacket::pos of the packet that starts there
     // In the stream's time base, as a read from the start stamps the packet: of the stamps that the demuxer gives it
     // after a jump, the dts where there is one, else the pts. The packets after a jump are moved by as much as the
-    // first of them is off from it.
+    // first of them is off from it. Of a stream whose packets the demuxer stamps none of, their count in decode order
+    // from the stream's first, by which the reader numbers the packets after a jump.
     int64_t timestamp = 0;
     bool isKeyframe = false; // AV_PKT_FLAG_KEY, as the demuxer sets it
 };

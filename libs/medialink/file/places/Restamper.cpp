@@ -4,6 +4,8 @@ namespace vantrel {
 
 bool Restamper::Restamp(AVPacket& ioPacket)
 {
+    if (mNumbered.contains(ioPacket.stream_index))
+        return Number(ioPacket);
     const int64_t stamp = ioPacket.dts != AV_NOPTS_VALUE ? ioPacket.dts : ioPacket.pts;
     if (stamp == AV_NOPTS_VALUE)
         return false;
@@ -18,6 +20,20 @@ bool Restamper::Restamp(AVPacket& ioPacket)
         if (*moved != AV_NOPTS_VALUE)
             *moved = av_sat_add64(*moved, shift->second);
     }
+    return true;
+}
+
+bool Restamper::Number(AVPacket& ioPacket)
+{
+    auto next = mNext.find(ioPacket.stream_index);
+    if (next == mNext.end()) {
+        const std::optional<int64_t> placed = mSource(ioPacket);
+        if (!placed)
+            return false;
+        next = mNext.emplace(ioPacket.stream_index, *placed).first;
+    }
+    ioPacket.dts = next->second++;
+    ioPacket.pts = AV_NOPTS_VALUE;
     return true;
 }
 
