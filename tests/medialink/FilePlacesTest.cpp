@@ -231,15 +231,30 @@ TEST(FilePlaces, ServesManyReadersAtOnce)
     EXPECT_LE(keeper.calls, static_cast<int>(table.size() / 64 + 1));
 }
 
+// The stamps of the packets that start at these positions.
+vantrel::StampSource PlaceAt(const std::map<int64_t, int64_t>& inPlaced)
+{
+    return [inPlaced](const AVPacket& inPacket) -> std::optional<int64_t> {
+        const auto found = inPlaced.find(inPacket.pos);
+        return found != inPlaced.end() ? std::optional(found->second) : std::nullopt;
+    };
+}
+
+AVPacket MakePacket(int inStream, int64_t inPosition, int64_t inDts, int64_t inPts)
+{
+    AVPacket packet{};
+    packet.stream_index = inStream;
+    packet.pos = inPosition;
+    packet.dts = inDts;
+    packet.pts = inPts;
+    return packet;
+}
+
 // After a jump, each stream's stamps move by as much as the first packet that its place stamps is off; the packets
 // before it are passed over.
 TEST(Restamper, MovesEachStreamByItsFirstPlacedPacket)
 {
-    const std::map<int64_t, int64_t> placed = {{3000, 500}, {4000, 900}, {5000, 10}};
-    vantrel::Restamper restamper([&](const AVPacket& inPacket) -> std::optional<int64_t> {
-        const auto found = placed.find(inPacket.pos);
-        return found != placed.end() ? std::optional(found->second) : std::nullopt;
-    });
+    vantrel::Restamper restamper(PlaceAt({{3000, 500}, {4000, 900}, {5000, 10}}));
     const struct {
         int stream;
         int64_t position;
@@ -259,11 +274,7 @@ TEST(Restamper, MovesEachStreamByItsFirstPlacedPacket)
     };
     for (const auto& packet : packets) {
         SCOPED_TRACE(packet.position);
-        AVPacket read{};
-        read.stream_index = packet.stream;
-        read.pos = packet.position;
-        read.dts = packet.dts;
-        read.pts = packet.pts;
+        AVPacket read = MakePacket(packet.stream, packet.position, packet.dts, packet.pts);
         ASSERT_EQ(restamper.Restamp(read), packet.isKept);
         if (packet.isKept) {
             EXPECT_EQ(read.dts, packet.movedDts);
@@ -276,13 +287,7 @@ TEST(Restamper, MovesEachStreamByItsFirstPlacedPacket)
 // more, whatever place it starts at; the stamped sound beside them moves as before.
 TEST(Restamper, NumbersTheStreamsWithoutStampsOnFromTheirFirstPlace)
 {
-    const std::map<int64_t, int64_t> placed = {{3000, 75}, {4000, 900}, {5000, 100}};
-    vantrel::Restamper restamper(
-        [&](const AVPacket& inPacket) -> std::optional<int64_t> {
-            const auto found = placed.find(inPacket.pos);
-            return found != placed.end() ? std::optional(found->second) : std::nullopt;
-        },
-        {0});
+    vantrel::Restamper restamper(PlaceAt({{3000, 75}, {4000, 900}, {5000, 100}}), {0});
     const struct {
         int stream;
         int64_t position;
@@ -300,11 +305,7 @@ TEST(Restamper, NumbersTheStreamsWithoutStampsOnFromTheirFirstPlace)
     };
     for (const auto& packet : packets) {
         SCOPED_TRACE(packet.position);
-        AVPacket read{};
-        read.stream_index = packet.stream;
-        read.pos = packet.position;
-        read.dts = packet.stamp;
-        read.pts = packet.stamp;
+        AVPacket read = MakePacket(packet.stream, packet.position, packet.stamp, packet.stamp);
         ASSERT_EQ(restamper.Restamp(read), packet.isKept);
         if (packet.isKept) {
             EXPECT_EQ(read.dts, packet.dts);
