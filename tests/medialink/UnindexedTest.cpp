@@ -24,14 +24,26 @@ constexpr int kSeconds = 20;
 constexpr int kSampleRate = 48000;
 constexpr int kChannels = 2;
 
+// Numbered pictures.
+std::string Pictures(int inWidth, int inHeight, int inRate = kRate, int inSeconds = kSeconds)
+{
+    return Concat("-f lavfi -i ", Quote(NumberedPictures(inSeconds * inRate, Concat(inRate), inWidth, inHeight)), " ");
+}
+
 // Numbered pictures, and two sweeps that never repeat, so that a slip of one sample shows, in packets of so many
 // samples.
-std::string Sources(int inSamplesPerPacket, int inWidth = 192, int inHeight = 96)
+std::string Sources(int inSamplesPerPacket, int inWidth = 192, int inHeight = 96, int inRate = kRate,
+                    int inSeconds = kSeconds)
 {
-    return Concat("-f lavfi -i ", Quote(NumberedPictures(kSeconds * kRate, Concat(kRate), inWidth, inHeight)),
-                  " -f lavfi -i 'aevalsrc=0.4*sin(2*PI*(900+70*t)*t)|0.3*sin(2*PI*(2500-50*t)*t):s=", kSampleRate,
-                  ":d=", kSeconds, ":n=", inSamplesPerPacket, "' ");
+    return Concat(Pictures(inWidth, inHeight, inRate, inSeconds),
+                  "-f lavfi -i 'aevalsrc=0.4*sin(2*PI*(900+70*t)*t)|0.3*sin(2*PI*(2500-50*t)*t):s=", kSampleRate,
+                  ":d=", inSeconds, ":n=", inSamplesPerPacket, "' ");
 }
+
+// MXF is written at a rate of its own: D-10 and DV only at their broadcast sizes and rates, whose pictures are of one
+// size whatever they show, many times those of the other files, which are kept the shorter for it.
+constexpr int kMXFRate = 25;
+constexpr int kMXFSeconds = 8;
 
 const std::string kPipedH264 =
     Sources(1024, 640, 360) + "-c:v libx264 -preset ultrafast -g 30 -bf 2 -c:a aac -f matroska - >";
@@ -45,6 +57,12 @@ const struct Kind {
     bool isCut = true;
     // How far apart the samples played after a seek and ffmpeg's decoding from the start may be.
     float soundTolerance = 0;
+    int rate = kRate; // pictures a second
+    int seconds = kSeconds;
+    bool hasSound = true;
+    // Where every unit of the file is of one size, its places are arithmetic, which the demuxer does from what the
+    // header states or from the rate, without the index that a cut loses.
+    bool hasUnitsOfOneSize = false;
 } kKinds[] = {
     // As dashcams write it: a chunk of sound for each picture, and the index at the end, which a cut loses.
     {.fileName = "dashcam.avi", .encoding = Sources(kSampleRate / kRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
@@ -59,6 +77,29 @@ const struct Kind {
      .isCut = false,
      .soundTolerance = 1e-4f},
     {.fileName = "piped.mkv", .encoding = kPipedH264, .indexedCopy = "-f matroska", .soundTolerance = 1e-4f},
+    // Cut before their footer, and with it the index that lists every edit unit. D-10: intra pictures padded to one
+    // size, and AES3 sound in the same edit unit, whose size the header states.
+    {.fileName = "d10.mxf",
+     .encoding = Sources(kSampleRate / kMXFRate, 720, 608, kMXFRate, kMXFSeconds) +
+                 "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 1 -b:v 30M -minrate 30M -maxrate 30M "
+                 "-bufsize 1200000 -rc_init_occupancy 1200000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
+                 "-non_linear_quant 1 -dc 10 -qmax 12 -c:a pcm_s16le -f mxf_d10",
+     .rate = kMXFRate,
+     .seconds = kMXFSeconds,
+     .hasUnitsOfOneSize = true},
+    // Long groups whose pictures come out of order, each of its own size, and PCM sound in elements of their own.
+    // Smaller than 1080, which the container lays out alike and which would only slow the decoding of every picture.
+    {.fileName = "long_gop.mxf",
+     .encoding = Sources(kSampleRate / kMXFRate, 640, 360, kMXFRate) +
+                 "-c:v mpeg2video -threads 1 -b:v 8M -g 12 -bf 2 -c:a pcm_s16le -f mxf",
+     .rate = kMXFRate},
+    // All the pictures in one element, each of the same size, and the index only in the footer.
+    {.fileName = "opatom_dv.mxf",
+     .encoding = Pictures(720, 576, kMXFRate, kMXFSeconds) + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom",
+     .rate = kMXFRate,
+     .seconds = kMXFSeconds,
+     .hasSound = false,
+     .hasUnitsOfOneSize = true},
 };
 
 void PrintTo(const Kind& inKind, std::ostream* outStream)
@@ -94,16 +135,21 @@ std::vector<Packet> ReadPackets(const Path& inFile)
     return packets;
 }
 
-// Whether the demuxer, to open the file and seek its first picture, finds the places of all these keyframes in an
-// index, which a demuxer may read only when it first seeks: it learns them without reading half the file.
-bool KnowsPlacesFromIndex(const Path& inFile, double inFirstTime, int64_t inKeyframes)
+// Whether the demuxer alone seeks the keyframe: it opens the file and lands on that keyframe's packet without
+// reading half the file. Some demuxers keep the places that an index gives them as entries of the stream, others to
+// themselves.
+bool LandsOnKeyframe(const Path& inFile, const Packet& inKeyframe)
 {
     const vantrel::LocalFile file{tovikcore::File(inFile.string())};
     const int64_t before = CountBytesRead();
     vantrel::Container container(file);
-    AVStream& stream = *container.GetStreams()[0];
-    std::ignore = container.Seek(0, std::llround(inFirstTime / av_q2d(stream.time_base)));
-    return avformat_index_get_entries_count(&stream) >= inKeyframes && CountBytesRead() - before < file.GetSize() / 2;
+    const int64_t stamp = std::llround(inKeyframe.time / av_q2d(container.GetStreams()[0]->time_base));
+    if (!container.Seek(0, stamp))
+        return false;
+    vantrel::ffmpeg::Packet packet;
+    while ((packet = container.Read()) && packet->stream_index != 0) {
+    }
+    return packet && packet->pts == stamp && CountBytesRead() - before < file.GetSize() / 2;
 }
 
 std::vector<float> DecodeSound(const Path& inFile)
@@ -132,9 +178,9 @@ size_t HashOf(const Picture& inPicture)
         std::string_view(reinterpret_cast<const char*>(inPicture.bytes.data()), inPicture.bytes.size()));
 }
 
-Time64 MiddleOf(int inFrame)
+Time64 MiddleOf(int inFrame, int inRate)
 {
-    return {2 * inFrame + 1, 2 * kRate};
+    return {2 * inFrame + 1, 2 * inRate};
 }
 
 class Unindexed : public EngineTest, public testing::WithParamInterface<Kind> {
@@ -149,28 +195,32 @@ protected:
         mPackets = ReadPackets(written);
         std::ranges::copy_if(mPackets, std::back_inserter(mPictures),
                              [](const Packet& inPacket) { return inPacket.stream == 0; });
-        ASSERT_EQ(std::ssize(mPictures), kSeconds * kRate);
+        ASSERT_EQ(std::ssize(mPictures), kind.seconds * kind.rate);
         mEnd = std::ssize(ReadFile(written));
         mUnindexed = written;
         if (kind.isCut) {
-            // Inside the block of the picture at four fifths of the file, which is lost with all after it.
+            // Inside the block of the picture at four fifths of the file, which is lost with all after it. In MXF a
+            // picture's place is that of its element's key, and its size the length of the value that follows the key
+            // and the length: halfway on from the key is inside the value, and every other element lies wholly before
+            // the cut or after it.
             const Packet& cut = mPictures[mPictures.size() * 4 / 5];
             mEnd = cut.position + cut.size / 2;
             mUnindexed = mFolder / (std::string("cut-") + kind.fileName);
             WriteFile(mUnindexed, ReadFile(written).substr(0, static_cast<size_t>(mEnd)));
         }
-        const auto keyframes = std::ranges::count_if(mPictures, [this](const Packet& inPicture) {
-            return inPicture.isKeyframe && inPicture.position + inPicture.size <= mEnd;
-        });
-        const double firstTime = std::ranges::min(mPictures, {}, &Packet::time).time;
-        ASSERT_FALSE(KnowsPlacesFromIndex(mUnindexed, firstTime, keyframes));
-        ASSERT_TRUE(KnowsPlacesFromIndex(mIndexed, firstTime, keyframes));
+        const auto lastKeyframe =
+            std::ranges::find_if(mPictures | std::views::reverse, [this](const Packet& inPicture) {
+                return inPicture.isKeyframe && inPicture.position + inPicture.size <= mEnd;
+            });
+        ASSERT_NE(lastKeyframe, mPictures.rend());
+        ASSERT_EQ(LandsOnKeyframe(mUnindexed, *lastKeyframe), kind.hasUnitsOfOneSize);
+        ASSERT_TRUE(LandsOnKeyframe(mIndexed, *lastKeyframe));
 
         // The pictures that are shown come before the first that is lost, and the sound ends where its first lost
         // packet starts, or with the pictures, if they end first. A whole file's sound is taken up to its last two
         // packets, which the engine ends as it ends every clip and ffmpeg need not.
-        double lostPicture = kSeconds;
-        double lostSound = kSeconds;
+        double lostPicture = kind.seconds;
+        double lostSound = kind.seconds;
         std::vector<double> sound;
         for (const Packet& packet : mPackets) {
             double& lost = packet.stream == 0 ? lostPicture : lostSound;
@@ -179,15 +229,18 @@ protected:
             else if (packet.stream == 1)
                 sound.push_back(packet.time);
         }
-        ASSERT_GT(sound.size(), 2u);
-        std::ranges::sort(sound);
         mShown = mPictures;
         std::ranges::sort(mShown, {}, &Packet::time);
         mShownCount = static_cast<int>(
             std::ranges::count_if(mShown, [&](const Packet& inPicture) { return inPicture.time < lostPicture; }));
+        if (!kind.hasSound)
+            return;
+        ASSERT_GT(sound.size(), 2u);
+        std::ranges::sort(sound);
         // The clip starts with its first picture; ffmpeg decodes the sound from its first packet.
         mSoundLead = std::llround((mShown.front().time - sound.front()) * kSampleRate);
-        mSoundEnd = std::min({lostPicture, lostSound, kind.isCut ? kSeconds : sound.end()[-2]}) - mShown.front().time;
+        mSoundEnd =
+            std::min({lostPicture, lostSound, kind.isCut ? kind.seconds : sound.end()[-2]}) - mShown.front().time;
     }
 
     // What a seek to the picture may read where the file's places are known: the packets from the second before the
@@ -224,7 +277,7 @@ protected:
 TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
 {
     // Opened without conforming its sound, and a second clip of the file conforms it: once every clip of the file has
-    // been told that it is done, nothing reads it in the background.
+    // been told that it is done, nothing reads it in the background. A file without sound has nothing to conform.
     Listener progress;
     const OpenedClip clip(mUnindexed, NXOpenClipNoAudioConform);
     ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
@@ -232,17 +285,19 @@ TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
     {
         const OpenedClip conforming(mUnindexed);
         ASSERT_EQ(conforming.GetOutcome().status, kNXSuccess);
-        progress.TakeFirst([](const Notice& inNotice) { return inNotice.value == 1; });
+        if (GetParam().hasSound)
+            progress.TakeFirst([](const Notice& inNotice) { return inNotice.value == 1; });
     }
     const NXSourceInfo info = clip.GetInfo();
-    EXPECT_EQ(info.duration.numerator * kRate, mShownCount * info.duration.denominator);
+    const int rate = GetParam().rate;
+    EXPECT_EQ(info.duration.numerator * rate, mShownCount * info.duration.denominator);
 
     // A late seek, from a picture near the start.
     for (const int frame : {mShownCount - 1, mShownCount * 3 / 4}) {
         SCOPED_TRACE(Concat("a seek to picture ", frame));
-        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(1))), 1);
+        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(1, rate))), 1);
         const int64_t before = CountBytesRead();
-        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(frame))), frame);
+        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(MiddleOf(frame, rate))), frame);
         const int64_t read = CountBytesRead() - before;
         EXPECT_LE(read, BoundOfSeek(frame));
         // Which a read from the start would pass.
@@ -253,13 +308,13 @@ TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
     {
         const OpenedClip whole(mIndexed, NXOpenClipNoAudioConform);
         for (int frame = 0; frame < mShownCount; ++frame)
-            indexed.push_back(HashOf(whole.GetPicture(MiddleOf(frame))));
+            indexed.push_back(HashOf(whole.GetPicture(MiddleOf(frame, rate))));
     }
     std::vector<int> order(mShownCount);
     std::iota(order.begin(), order.end(), 0);
     std::ranges::shuffle(order, std::mt19937(3));
     for (const int frame : order) {
-        const Picture picture = clip.GetPicture(MiddleOf(frame));
+        const Picture picture = clip.GetPicture(MiddleOf(frame, rate));
         ASSERT_EQ(ReadPictureNumber(picture), frame);
         ASSERT_EQ(HashOf(picture), indexed[frame]) << "picture " << frame;
     }
@@ -268,6 +323,8 @@ TEST_P(Unindexed, ShowsTheIndexedPicturesInAnyOrderAndSeeksByItsPlaces)
 // Blocks that start anywhere before the sound's end, each from a seek of its own.
 TEST_P(Unindexed, PlaysTheIndexedSoundFromAnyTime)
 {
+    if (!GetParam().hasSound)
+        GTEST_SKIP() << "The file has no sound";
     constexpr int kBlock = kSampleRate / 10;
     const std::vector<float> whole = DecodeSound(mIndexed);
     const auto source = Open(mUnindexed);
