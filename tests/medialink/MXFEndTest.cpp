@@ -147,5 +147,51 @@ TEST_F(MXFEnd, KnowsThePacketThatACutWentThrough)
     EXPECT_FALSE(end->StatesCutOff(packet));
 }
 
+// The last packet that the demuxer reads of a file, and what the file's own end says of it.
+struct LastPacket {
+    vantrel::ffmpeg::Packet packet;
+    bool isStatedCutOff;
+};
+
+LastPacket ReadLastPacket(const Path& inPath)
+{
+    const vantrel::LocalFile file{tovikcore::File(inPath.string())};
+    vantrel::Container container(file);
+    const auto end = vantrel::ends::MakeMXFEnd(file, &container);
+    vantrel::ffmpeg::Packet last;
+    while (vantrel::ffmpeg::Packet packet = container.Read())
+        last = std::move(packet);
+    const bool isStatedCutOff = last && end->StatesCutOff(*last);
+    return {std::move(last), isStatedCutOff};
+}
+
+// Where one element holds all the pictures, the demuxer's last packet ends where a cut file does. A DNxHD picture's
+// header states its size: the packet holds all of its picture where that much is there, and is cut otherwise.
+TEST_F(MXFEnd, KnowsWhetherAPictureThatEndsACutElementIsWhole)
+{
+    const Path whole = MakeMedia("dnxhd.mxf", kSource + "-vf scale=256:128 -c:v dnxhd -profile:v dnxhr_lb "
+                                                        "-pix_fmt yuv422p -an -threads 1 -f mxf_opatom");
+    const std::string bytes = ReadFile(whole);
+    // The whole file's index gives each picture's place and size.
+    std::vector<std::pair<int64_t, int>> pictures;
+    {
+        const vantrel::LocalFile file{tovikcore::File(whole.string())};
+        vantrel::Container container(file);
+        while (const vantrel::ffmpeg::Packet packet = container.Read())
+            pictures.emplace_back(packet->pos, packet->size);
+    }
+    ASSERT_GE(pictures.size(), 3u);
+    const auto [position, size] = pictures[pictures.size() - 3];
+    const auto end = static_cast<size_t>(position + size);
+    for (const size_t less : {size_t{0}, size_t{1}, static_cast<size_t>(size) / 2}) {
+        SCOPED_TRACE(Concat(less, " bytes short of the picture's end"));
+        const LastPacket last = ReadLastPacket(Write("cut.mxf", bytes.substr(0, end - less)));
+        ASSERT_TRUE(last.packet);
+        EXPECT_EQ(last.packet->pos, position);
+        EXPECT_EQ(last.packet->size, size - static_cast<int>(less));
+        EXPECT_EQ(last.isStatedCutOff, less > 0);
+    }
+}
+
 } // namespace
 } // namespace nuvexatest

@@ -18,6 +18,7 @@ using Packet = tovikcore::CHandle<AVPacket, av_packet_free>;
 using Frame = tovikcore::CHandle<AVFrame, av_frame_free>;
 using CodecContext = tovikcore::CHandle<AVCodecContext, avcodec_free_context>;
 using CodecParameters = tovikcore::CHandle<AVCodecParameters, avcodec_parameters_free>;
+using ParserContext = tovikcore::CHandle<AVCodecParserContext, av_parser_close>;
 using ScaleContext = tovikcore::CHandle<SwsContext, sws_freeContext>;
 using ResampleContext = tovikcore::CHandle<SwrContext, swr_free>;
 

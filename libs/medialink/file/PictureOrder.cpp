@@ -7,8 +7,6 @@
 namespace vantrel {
 namespace {
 
-using ParserContext = tovikcore::CHandle<AVCodecParserContext, av_parser_close>;
-
 // The most B-frames in a row that the common codecs allow.
 constexpr int kMaxPicturesStoredLater = 16;
 
@@ -55,7 +53,7 @@ PictureOrder::PictureOrder(const AVCodecParameters& inParameters, std::span<cons
                 inParameters.codec_id == AV_CODEC_ID_HEVC),
       mCountsFromZero(IsMPEG(inParameters.codec_id))
 {
-    ParserContext parser;
+    ffmpeg::ParserContext parser;
     ffmpeg::CodecContext context;
     if (mHasCount && !mCountsFromZero) {
         parser.reset(av_parser_init(inParameters.codec_id));

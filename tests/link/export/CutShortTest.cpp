@@ -669,8 +669,9 @@ std::vector<Element> StepElements(const std::string& inBytes)
 // MXF's elements. A cut through a picture's packet leaves that picture out, however well what is left of it decodes,
 // and every picture before it stays, the last too, which an MPEG-2 decoder gives only once the packets end. Where one
 // element holds all the pictures, as in a file of one stream that has lost its index, each picture ends where the next
-// starts, and the last is judged by decoding. The sound reaches as far as the file holds it: a cut through a chunk of
-// samples keeps what is left of it, and a cut through a DV frame takes the frame's sound too.
+// starts, and the last is judged by its own header where that states its size, and else by decoding. The sound reaches
+// as far as the file holds it: a cut through a chunk of samples keeps what is left of it, and a cut through a DV frame
+// takes the frame's sound too.
 struct StandAloneKind {
     const char* name;
     const char* extension;
@@ -711,6 +712,13 @@ const StandAloneKind kStandAloneKinds[] = {
     {"avi_mpeg2_intra_pcm", "avi", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -c:a pcm_s16le"},
     {"mxf_mpeg2_intra_pcm", "mxf", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -c:a pcm_s16le"},
     {"mxf_mpeg2_op_atom", "mxf", "25", {1, 25}, "-c:v mpeg2video -g 1 -threads 1 -an -f mxf_opatom", false},
+    // Each picture's header states its size, which tells one that the cut left whole from one that it went through.
+    {"mxf_dnxhd_op_atom",
+     "mxf",
+     "25",
+     {1, 25},
+     "-vf scale=256:128 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -threads 1 -an -f mxf_opatom",
+     false},
 };
 
 class CutShortStandAlone : public testing::TestWithParam<StandAloneKind> {
@@ -938,9 +946,9 @@ protected:
     };
 
     // Pictures that take their timestamps in turn, as those of a cut file do, may end a picture earlier than the last
-    // whole one, which the tests below check. Pictures that each stand alone in an element of their own keep every one
-    // that the cut left whole, and leave out only the one that it went through, which ffmpeg shows. Where one element
-    // holds them all, a picture that ends where the file does may be taken for one that the cut went through.
+    // whole one, which the tests below check. Pictures that each stand alone, in an element of their own or in one that
+    // holds them all, keep every one that the cut left whole, and leave out only the one that it went through, which
+    // ffmpeg shows.
     int CountSpoilt() const override { return mStandsAlone ? 1 : 2 + CountBFrames(GetParam()); }
 
     void SetUp() override
@@ -959,9 +967,7 @@ protected:
                     {std::stoll(fields[0]), std::stoll(fields[2]), std::stoll(fields[1]), fields[3].starts_with('K')});
         }
         ASSERT_EQ(std::ssize(mPictures), GetParam().seconds * kFrameRate);
-        mStandsAlone = std::ranges::all_of(mPictures, [&](const Picture& inPicture) {
-            return inPicture.isKey && mElementEnds.contains(inPicture.position);
-        });
+        mStandsAlone = std::ranges::all_of(mPictures, &Picture::isKey);
         mSoundDelay = GetParam().hasSound ? FindSoundDelay(GetParam(), mWhole) : 0;
     }
 
@@ -1010,7 +1016,7 @@ protected:
     std::string mBytes;
     std::map<int64_t, int64_t> mElementEnds;
     std::vector<Picture> mPictures; // in the file's order
-    bool mStandsAlone = false;      // every picture a keyframe in an element of its own
+    bool mStandsAlone = false;      // every picture a keyframe
 };
 
 INSTANTIATE_TEST_SUITE_P(, CutShortMXF, testing::ValuesIn(kMXFKinds),

@@ -39,7 +39,7 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
     if (inContainer.Is("dv"))
         return ends::MakeDVEnd(inContainer, inFile);
     if (inContainer.Is("mxf"))
-        return ends::MakeMXFEnd(inFile);
+        return ends::MakeMXFEnd(inFile, &inContainer);
     if (inContainer.Is("mov"))
         return ends::MakeFragmentEnd(inContainer, inFile);
     return std::make_unique<ContainerEnd>();

@@ -21,7 +21,9 @@ std::unique_ptr<const ContainerEnd> MakeTransportStreamEnd(const LocalFile& inFi
 std::unique_ptr<const ContainerEnd> MakeAVIEnd(const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeDVEnd(const Container& inContainer, const LocalFile& inFile);
 std::unique_ptr<const ContainerEnd> MakeASFEnd(const Container& inContainer, const LocalFile& inFile);
-std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile);
+// inContainer: where not null, the demuxer's streams, of which those whose pictures state their sizes are judged by
+// them.
+std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile, const Container* inContainer = nullptr);
 std::unique_ptr<const ContainerEnd> MakeFragmentEnd(const Container& inContainer, const LocalFile& inFile);
 // Whether an MXF file's footer, or a partition that its random index pack lists, holds an index that the demuxer finds
 // and seeks by.

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <span>
 
 namespace vantrel::ends {
@@ -24,6 +25,22 @@ constexpr int kMaxTrailingElements = 1 << 14;
 // Within which a picture's next element comes after its first, where each has one of its own.
 constexpr int kMaxElementsBetweenPictures = 64;
 
+// Of a picture that a codec's header states the size of, whether that many bytes are there. Its parser gives a picture
+// only once it holds all of the size that the header states, as the codec's own table gives it for the header's
+// compression ID.
+bool HoldsStatedSize(AVCodecID inCodec, const AVPacket& inPacket)
+{
+    const ffmpeg::ParserContext parser(av_parser_init(inCodec));
+    if (!parser || !inPacket.data || inPacket.size <= 0)
+        return false;
+    const ffmpeg::CodecContext context(ffmpeg::Allocated(avcodec_alloc_context3(nullptr)));
+    uint8_t* picture = nullptr;
+    int pictureSize = 0;
+    av_parser_parse2(parser.get(), context.get(), &picture, &pictureSize, inPacket.data, inPacket.size, AV_NOPTS_VALUE,
+                     AV_NOPTS_VALUE, 0);
+    return pictureSize == inPacket.size;
+}
+
 // A writer that can go back closes the header partition once it has finished, and writes there where the footer
 // partition starts; one that cannot leaves it open, and may still write a footer. The footer partition holds no
 // essence: from its pack, its elements chain to the end of the file, perhaps through a random index pack whose last
@@ -31,8 +48,13 @@ constexpr int kMaxElementsBetweenPictures = 64;
 // let a demuxer find where each picture lies.
 class MXFEnd : public ContainerEnd {
 public:
-    explicit MXFEnd(const LocalFile& inFile) : mFile(inFile)
+    explicit MXFEnd(const LocalFile& inFile, const Container* inContainer = nullptr) : mFile(inFile)
     {
+        // Of these codecs, each picture's header states its size.
+        for (const AVStream* stream : inContainer ? inContainer->GetStreams() : std::span<AVStream*>()) {
+            if (stream->codecpar->codec_id == AV_CODEC_ID_DNXHD)
+                mStatesSize.emplace(stream->index, stream->codecpar->codec_id);
+        }
         const std::optional<int64_t> runIn = FindHeaderPartition(mFile);
         if (!runIn)
             return;
@@ -66,13 +88,19 @@ public:
     bool KnowsCutPackets() const override { return mIsFrameWrapped; }
 
     // Where all pictures are in one element, the demuxer's last packet ends where the file does, and the element
-    // beyond it.
+    // beyond it. Such a packet holds all of a picture where the cut came right after it, which the picture's own header
+    // shows where it states the picture's size.
     bool StatesCutOff(const AVPacket& inPacket) const override
     {
         if (inPacket.pos < 0 || inPacket.pos + inPacket.size + kMaxHeadSize < mFile.GetSize())
             return false;
-        if (!mIsFrameWrapped)
-            return mCutsAnElement && inPacket.pos + inPacket.size >= mFile.GetSize();
+        if (!mIsFrameWrapped) {
+            if (!mCutsAnElement || inPacket.pos + inPacket.size < mFile.GetSize())
+                return false;
+            const auto sized = mStatesSize.find(inPacket.stream_index);
+            return inPacket.pos + inPacket.size > mFile.GetSize() || sized == mStatesSize.end() ||
+                   !HoldsStatedSize(sized->second, inPacket);
+        }
         const std::optional<Element> element = ReadElement(mFile, inPacket.pos);
         return element && element->End() > mFile.GetSize();
     }
@@ -189,13 +217,15 @@ private:
     bool mStatesIndex = false;
     bool mIsFrameWrapped = false;
     bool mCutsAnElement = false;
+    // By stream index, the codec of each picture stream whose pictures state their sizes.
+    std::map<int, AVCodecID> mStatesSize;
 };
 
 } // namespace
 
-std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile)
+std::unique_ptr<const ContainerEnd> MakeMXFEnd(const LocalFile& inFile, const Container* inContainer)
 {
-    return std::make_unique<MXFEnd>(inFile);
+    return std::make_unique<MXFEnd>(inFile, inContainer);
 }
 
 bool StatesMXFIndex(const LocalFile& inFile)
