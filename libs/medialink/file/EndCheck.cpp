@@ -74,8 +74,9 @@ std::optional<std::vector<ffmpeg::Frame>> DecodeCleanlyAcrossFrames(const Track&
 //
 // Threading::kAcrossFrames decodes on more threads first, and where that pass stands, it is given as though the
 // decoder had held every frame back until the end, with the frames' properties but not their pictures. Otherwise the
-// packets are decoded again, on one thread. Threads that share a frame's slices leave a picture unmarked where a cut
-// took its last slices whole, so this pass takes none of them.
+// packets are decoded again, one frame at a time. Threads that share a frame's slices leave a picture unmarked where a
+// cut took its last slices whole, so this pass takes them only for Threading::kWithinFrames, for packets that are all
+// known to be whole: each frame comes out in the same turn as on one thread.
 template <typename TakeFrame>
 void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<AVPacket* const> inPackets,
                const TakeFrame& inTakeFrame, const std::function<void(const AVPacket&)>& inBeforeSend = {})
@@ -96,7 +97,9 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
         }
     }
 
-    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase, Decoder::Threading::kNone);
+    const bool sharesSlices = inThreading == Decoder::Threading::kWithinFrames;
+    Decoder decoder(inTrack.codec, *inTrack.parameters, inTrack.timeBase,
+                    sharesSlices ? Decoder::Threading::kWithinFrames : Decoder::Threading::kNone);
     for (size_t next = 0; next <= inPackets.size(); ++next) {
         const AVPacket* packet = next < inPackets.size() ? inPackets[next] : nullptr;
         if (packet && inBeforeSend)
@@ -195,7 +198,7 @@ std::optional<Ticks> FindStampedPictureEnd(const VideoTrack& inTrack, std::span<
 // out and one failed, the first judged packet was cut through: the pictures stored before it fill the places before
 // its own.
 std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<AVPacket* const> inPackets,
-                                          size_t inJudgedFrom)
+                                          size_t inJudgedFrom, Decoder::Threading inDecoding)
 {
     const bool startsTrack = !inPackets.empty() && inPackets.front()->dts <= inTrack.firstTimestamp;
     if (inPackets.size() <= inJudgedFrom || (inJudgedFrom == 0 && !startsTrack) || inTrack.frameDuration <= 0)
@@ -215,8 +218,10 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
     FrameClock clock(inTrack);
     clock.Restart(startsTrack ? std::nullopt : std::optional(inPackets.front()->dts));
     bool hasFailed = false;
+    // Frames are laid to the packets after which they come out, so that threads across frames would misplace them.
+    const bool sharesSlices = inDecoding == Decoder::Threading::kWithinFrames;
     DecodeAll(
-        inTrack, Decoder::Threading::kNone, inPackets,
+        inTrack, sharesSlices ? Decoder::Threading::kWithinFrames : Decoder::Threading::kNone, inPackets,
         [&](size_t inPacket, const AVFrame* inFrame, bool inHasFailed) {
             // A picture that failed without coming out leaves its place to the next one. One that the end cut off
             // may still decode without fault, from the little that is left of it.

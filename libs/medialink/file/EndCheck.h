@@ -26,9 +26,12 @@ FindStampedPictureEnd(const VideoTrack& inTrack, std::span<AVPacket* const> inPa
 
 // The same for pictures that take their packets' timestamps in turn, which they find from the start of the track, or
 // else only from the second keyframe that is decoded. The packets run from a keyframe, and those from inJudgedFrom on
-// are judged: from the second keyframe among them, or from the first where that starts the track.
+// are judged: from the second keyframe among them, or from the first where that starts the track. Each frame is laid
+// to the packet after which it comes out, on one thread, or on threads that share each frame's slices
+// (Threading::kWithinFrames) for packets that are all known to be whole.
 std::optional<tovikmediatypes::Ticks> FindPictureEndInTurn(const VideoTrack& inTrack,
-                                                           std::span<AVPacket* const> inPackets, size_t inJudgedFrom);
+                                                           std::span<AVPacket* const> inPackets, size_t inJudgedFrom,
+                                                           Decoder::Threading inDecoding);
 
 // The last of the packets that decodes cleanly, and where the sound that decoding gives of it ends.
 struct CleanSound {

@@ -315,7 +315,11 @@ bool TrackSurvey::CheckPictureEnd(const VideoTrack& inTrack, bool inTrustsGuesse
     try {
         if (takesPlacesInTurn) {
             const auto [packets, judgedFrom] = gather(std::min(mTail.size(), kTailGroups));
-            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, TailStartsTrack(inTrack) ? 0 : judgedFrom);
+            // Only the decoder tells which of them come out after which packet, so they are decoded all the same;
+            // where the packets are known to be whole, on threads that share each frame's slices.
+            const Decoder::Threading decoding =
+                ChooseDecoding(packets) ? Decoder::Threading::kNone : Decoder::Threading::kWithinFrames;
+            mCheckedEnd = FindPictureEndInTurn(inTrack, packets, TailStartsTrack(inTrack) ? 0 : judgedFrom, decoding);
         } else {
             const auto [packets, judgedFrom] = gather(1);
             mCheckedEnd = FindStampedPictureEnd(inTrack, packets, judgedFrom, mLatestStamps, GetPictureOrder(),
