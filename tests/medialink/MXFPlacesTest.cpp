@@ -101,6 +101,26 @@ FromStart ReadFromStart(vantrel::Container& ioContainer)
     return read;
 }
 
+// The first packets that a reader of the file gives from its start, as the open hands them to the finder; none where
+// the file cannot be read.
+std::vector<vantrel::ReadPacket> ReadOpening(const vantrel::LocalFile& inFile)
+{
+    try {
+        vantrel::Container container(inFile);
+        container.AnalyzeStreams();
+        vantrel::OpeningPackets opening(container);
+        while (!opening.IsEnough()) {
+            const vantrel::ffmpeg::Packet packet = container.Read();
+            if (!packet)
+                break;
+            opening.Note(*packet);
+        }
+        return {opening.Get().begin(), opening.Get().end()};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::string Describe(const vantrel::Place& inPlace)
 {
     return "stream " + std::to_string(inPlace.stream) + " at " + std::to_string(inPlace.position) + ", stamp " +
@@ -138,8 +158,9 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
     container.AnalyzeStreams();
     const std::vector<vantrel::Place> expected = ReadFromStart(container).places;
 
+    const std::vector<vantrel::ReadPacket> opening = ReadOpening(file);
     const int64_t before = CountBytesRead();
-    const auto finder = vantrel::places::MakeMXFPlaces(container, file);
+    const auto finder = vantrel::places::MakeMXFPlaces(container, file, opening);
     ASSERT_TRUE(finder);
     const int64_t made = CountBytesRead();
     std::vector<vantrel::Place> places;
@@ -159,13 +180,23 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
     constexpr int64_t kMostForAPlace = 1024;
     constexpr int64_t kHeadSize = 16 + 9;
     EXPECT_LT(learnt, kind.isCounted ? std::ssize(places) * kHeadSize / 10 : std::ssize(places) * kMostForAPlace);
+
+    // The stamps come from the packets that the open has read already: of the file's start, making it reads the heads
+    // that lead to the essence, short of the end of the first picture, besides the search for the header partition
+    // through a run-in of up to 64 KiB, by the proof of the end and by the finder.
+    const auto picture = std::ranges::find_if(opening, [&](const vantrel::ReadPacket& inPacket) {
+        return container.GetStreams()[inPacket.stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    });
+    ASSERT_NE(picture, opening.end());
+    constexpr int64_t kRunInSearch = 2 * ((int64_t{1} << 16) + 16);
+    EXPECT_LT(made - before, picture->position + picture->size + kRunInSearch);
 }
 
 // A whole file's index serves every seek, and nothing needs learning.
 TEST_P(MXFPlaces, AreNotLearntWhereTheFileKeepsItsIndex)
 {
     const vantrel::LocalFile file{tovikcore::File(MakeMedia("whole.mxf", GetParam().encoding).string())};
-    EXPECT_FALSE(vantrel::places::MakeMXFPlaces(vantrel::Container(file), file));
+    EXPECT_FALSE(vantrel::places::MakeMXFPlaces(vantrel::Container(file), file, ReadOpening(file)));
 }
 
 // After a move to a place, the next packets of its stream are those from there on, and the shift that puts the first
@@ -177,7 +208,7 @@ TEST_P(MXFPlaces, MoveTheDemuxerToThePacketThere)
     vantrel::Container container(file);
     container.AnalyzeStreams();
     const std::set<int> presented = ReadFromStart(container).presented;
-    const auto finder = vantrel::places::MakeMXFPlaces(container, file);
+    const auto finder = vantrel::places::MakeMXFPlaces(container, file, ReadOpening(file));
     ASSERT_TRUE(finder);
     std::vector<vantrel::Place> places;
     while (finder->FindMore(places)) {
@@ -256,7 +287,7 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
         WriteFile(path, constant);
         const vantrel::LocalFile file{tovikcore::File(path.string())};
         std::vector<vantrel::Place> places;
-        for (const auto finder = vantrel::places::MakeMXFPlaces(vantrel::Container(file), file);
+        for (const auto finder = vantrel::places::MakeMXFPlaces(vantrel::Container(file), file, ReadOpening(file));
              finder && finder->FindMore(places);) {
         }
         return places;
@@ -293,7 +324,7 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
             EXPECT_FALSE(findsAll);
             continue;
         }
-        const auto finder = vantrel::places::MakeMXFPlaces(*container, file);
+        const auto finder = vantrel::places::MakeMXFPlaces(*container, file, ReadOpening(file));
         std::vector<vantrel::Place> places;
         while (finder && finder->FindMore(places)) {
         }

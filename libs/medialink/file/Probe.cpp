@@ -59,6 +59,7 @@ public:
     {
         ChooseStreams();
         SurveyStart();
+        FindPlaces();
         DescribeTracks();
         PlaceTracks();
         SurveyEnd();
@@ -90,8 +91,7 @@ private:
         // Where the container proves that the file is whole, its last packets are whole too.
         mIsFinished = mEnd->ProvesWriterFinished();
         mMedia.canJump = KeepsStampsAcrossJumps(mContainer, mMedia.file);
-        if (std::unique_ptr<PlaceFinder> finder = MakePlaceFinder(mContainer, mMedia.file))
-            mMedia.places = std::make_shared<FilePlaces>(std::move(finder), ChoosePlacesToKeep());
+        mOpening.emplace(mContainer);
         for (std::optional<TrackSurvey>* survey : {&mVideo, &mAudio}) {
             if (*survey && !mIsFinished && !IndexesEveryPacket((*survey)->GetStream()))
                 (*survey)->KeepTail();
@@ -136,6 +136,8 @@ private:
     bool ObserveNextPacket()
     {
         const ffmpeg::Packet packet = mContainer.Read();
+        if (packet && mOpening)
+            mOpening->Note(*packet);
         if (packet && !Restamp(*packet))
             return true;
         // A picture that is counted takes its count from its place, and is then surveyed as from the start.
@@ -164,6 +166,17 @@ private:
             mAudio.reset();
         if (!mVideo && !mAudio)
             throw LinkError("The file holds no picture or sound that can be decoded.");
+    }
+
+    // From the first packets that this read, and as many more as the finder takes each stream's stamps from, so that it
+    // need not read the file's start again.
+    void FindPlaces()
+    {
+        while (!mOpening->IsEnough() && ObserveNextPacket()) {
+        }
+        if (std::unique_ptr<PlaceFinder> finder = MakePlaceFinder(mContainer, mMedia.file, *mOpening))
+            mMedia.places = std::make_shared<FilePlaces>(std::move(finder), ChoosePlacesToKeep());
+        mOpening.reset();
     }
 
     void DescribeTracks()
@@ -421,8 +434,9 @@ private:
     bool mIsFinished = false;
     bool mIndexReachesPastEnd = false;
     bool mFindsTailEmpty = false;
-    std::optional<Restamper> mRestamper; // since the last jump, where its stamps are put right
-    int64_t mLastKeyframePosition = -1;  // of the video, in the file, since the last jump
+    std::optional<OpeningPackets> mOpening; // until the file's places are sought
+    std::optional<Restamper> mRestamper;    // since the last jump, where its stamps are put right
+    int64_t mLastKeyframePosition = -1;     // of the video, in the file, since the last jump
 };
 
 } // namespace

@@ -10,7 +10,9 @@ std::unique_ptr<PlaceFinder> MakeMatroskaPlaces(const Container& inContainer, co
 
 std::unique_ptr<PlaceFinder> MakeAVIPlaces(const Container& inContainer, const LocalFile& inFile);
 
-// Null where the file's footer keeps the index that the demuxer seeks by.
-std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container& inContainer, const LocalFile& inFile);
+// Null where the file's footer keeps the index that the demuxer seeks by. inOpening: the first packets that the
+// demuxer gives from the file's start, as OpeningPackets keeps them.
+std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container& inContainer, const LocalFile& inFile,
+                                           std::span<const ReadPacket> inOpening);
 
 } // namespace vantrel::places

@@ -1,4 +1,3 @@
-#include "libs/medialink/LinkError.h"
 #include "libs/medialink/file/MXFElements.h"
 #include "libs/medialink/file/ends/Kinds.h"
 #include "libs/medialink/file/places/Kinds.h"
@@ -24,8 +23,6 @@ constexpr int64_t kHeadBlock = 64;
 // The first bytes of a picture, which tell its kind: most often those read with its head; else as far as its headers
 // may reach before its first slice.
 constexpr std::array<int64_t, 3> kPictureProbes = {32, 512, 4096};
-// The packets read from the start to learn each stream's element and stamps: a few edit units.
-constexpr int kCalibrationPackets = 64;
 constexpr int kMaxElementsBeforeEssence = 1 << 14;
 
 // An index table segment's local set: tags of two bytes, each with a length of two.
@@ -75,7 +72,7 @@ struct Track {
     int64_t Stamp() const { return origin + (IsVideo() ? count * step : count); }
 };
 
-int64_t StampOf(const AVPacket& inPacket)
+int64_t StampOf(const ReadPacket& inPacket)
 {
     return inPacket.dts != AV_NOPTS_VALUE ? inPacket.dts : inPacket.pts;
 }
@@ -239,14 +236,13 @@ std::optional<int64_t> FindConstantUnit(const LocalFile& inFile, const Partition
     return std::nullopt;
 }
 
-// Reads the file from its start as a reader does, to its first two packets of each stream, and takes from them each
-// stream's key and stamps. None where a stream is not one whose places this finder knows how to find.
-std::vector<Track> ReadFirstPackets(const LocalFile& inFile, bool inIsIntraContainer)
+// Takes each stream's key and stamps from its first two packets, as a reader gives them from the file's start. None
+// where a stream is not one whose places this finder knows how to find.
+std::vector<Track> TakeFirstPackets(const Container& inContainer, std::span<const ReadPacket> inOpening,
+                                    bool inIsIntraContainer)
 {
-    Container container(inFile);
-    container.AnalyzeStreams();
     std::vector<Track> tracks;
-    for (AVStream* stream : container.GetStreams()) {
+    for (const AVStream* stream : inContainer.GetStreams()) {
         const AVCodecParameters& codec = *stream->codecpar;
         Track track{.stream = stream->index, .type = codec.codec_type};
         if (track.IsVideo()) {
@@ -260,28 +256,24 @@ std::vector<Track> ReadFirstPackets(const LocalFile& inFile, bool inIsIntraConta
                 return {};
             track.sampleBytes = int64_t{av_get_bits_per_sample(codec.codec_id) / 8} * codec.ch_layout.nb_channels;
         } else {
-            stream->discard = AVDISCARD_ALL;
             continue;
         }
         tracks.push_back(track);
     }
     const auto isKnown = [](const Track& inTrack) { return inTrack.secondPosition >= 0; };
-    for (int count = 0; count < kCalibrationPackets && !std::ranges::all_of(tracks, isKnown); ++count) {
-        const ffmpeg::Packet packet = container.Read();
-        if (!packet)
-            break;
-        const auto track = std::ranges::find(tracks, packet->stream_index, &Track::stream);
-        if (track == tracks.end() || packet->pos < 0)
+    for (const ReadPacket& packet : inOpening) {
+        const auto track = std::ranges::find(tracks, packet.stream, &Track::stream);
+        if (track == tracks.end() || packet.position < 0)
             continue;
         if (track->firstPosition < 0) {
-            track->firstPosition = packet->pos;
-            track->firstSize = packet->size;
-            track->firstStamp = StampOf(*packet);
-            track->firstPresentation = packet->pts;
+            track->firstPosition = packet.position;
+            track->firstSize = packet.size;
+            track->firstStamp = StampOf(packet);
+            track->firstPresentation = packet.pts;
         } else if (track->secondPosition < 0) {
-            track->secondPosition = packet->pos;
-            track->secondStamp = StampOf(*packet);
-            track->secondPresentation = packet->pts;
+            track->secondPosition = packet.position;
+            track->secondStamp = StampOf(packet);
+            track->secondPresentation = packet.pts;
         }
     }
     if (tracks.empty() || !std::ranges::all_of(tracks, isKnown))
@@ -502,7 +494,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container&, const LocalFile& inFile)
+std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container& inContainer, const LocalFile& inFile,
+                                           std::span<const ReadPacket> inOpening)
 {
     if (ends::StatesMXFIndex(inFile))
         return nullptr;
@@ -513,12 +506,8 @@ std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container&, const LocalFile& in
     const std::optional<int64_t> essence = header->FindEssence(inFile);
     if (!essence)
         return nullptr;
-    std::vector<Track> tracks;
-    try {
-        tracks = ReadFirstPackets(inFile, NamesContainer(inFile, *header, kD10Container));
-    } catch (const LinkError&) {
-        return nullptr;
-    }
+    std::vector<Track> tracks =
+        TakeFirstPackets(inContainer, inOpening, NamesContainer(inFile, *header, kD10Container));
     if (tracks.empty())
         return nullptr;
 

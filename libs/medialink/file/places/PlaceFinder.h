@@ -39,8 +39,39 @@ public:
     virtual bool MoveTo(Container& ioContainer, const Place& inPlace, std::span<const Place> inKnown) const = 0;
 };
 
+// A packet as the demuxer gives it.
+struct ReadPacket {
+    int stream = 0; // AVStream::index
+    int64_t position = -1;
+    int64_t size = 0;
+    int64_t pts = AV_NOPTS_VALUE;
+    int64_t dts = AV_NOPTS_VALUE;
+};
+
+// The first packets that a reader of the file gives from its start, which a finder takes each stream's stamps from,
+// so that it need not read the file's start again: of each stream of pictures or sound, the first two, among as many
+// packets of theirs as a finder looks at.
+class OpeningPackets {
+public:
+    explicit OpeningPackets(const Container& inContainer);
+
+    // Of the packets read from the start, in their order, until there are enough.
+    void Note(const AVPacket& inPacket);
+    bool IsEnough() const;
+    std::span<const ReadPacket> Get() const { return mKept; }
+
+private:
+    std::vector<int> mStreams; // of pictures or sound
+    std::vector<int> mCounts;  // of each's packets
+    std::vector<ReadPacket> mKept;
+    int mNoted = 0;
+    bool mIsNeeded = false;
+};
+
 // The finder for the kind of container that the demuxer reads, or null where the file's own index serves every seek.
-std::unique_ptr<PlaceFinder> MakePlaceFinder(const Container& inContainer, const LocalFile& inFile);
+// inOpening: what the demuxer read first, from the file's start.
+std::unique_ptr<PlaceFinder> MakePlaceFinder(const Container& inContainer, const LocalFile& inFile,
+                                             const OpeningPackets& inOpening);
 
 // Whether the packets after the demuxer's own jumps carry the timestamps of their place in the file. Where it finds no
 // index, as in a file that was cut before it, it may guess where a time lies and stamp what it finds there with that
