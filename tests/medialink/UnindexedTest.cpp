@@ -100,6 +100,11 @@ const struct Kind {
      .seconds = kMXFSeconds,
      .hasSound = false,
      .hasUnitsOfOneSize = true},
+    // H.264 that the demuxer stamps not at all, whose pictures are numbered from the start, and sound in an element for
+    // each picture; without pictures out of order, whose turn the times that ffprobe guesses would not tell. The half
+    // of the cut picture that the decoder is sent at the end must not mar those that it decodes after a seek back.
+    {.fileName = "camera.mxf",
+     .encoding = Sources(kSampleRate / kRate) + "-c:v libx264 -preset ultrafast -g 25 -bf 0 -c:a pcm_s16le -f mxf"},
 };
 
 void PrintTo(const Kind& inKind, std::ostream* outStream)

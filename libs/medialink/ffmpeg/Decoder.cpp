@@ -39,20 +39,29 @@ const AVCodec* Decoder::FindCodec(const AVStream& inStream)
 
 Decoder::Decoder(const AVCodec* inCodec, const AVCodecParameters& inParameters, AVRational inTimeBase,
                  Threading inThreading, int inMostThreads, bool inFailsOnDamage)
+    : mCodec(inCodec), mParameters(ffmpeg::Allocated(avcodec_parameters_alloc())), mTimeBase(inTimeBase),
+      mThreadCount(inThreading == Threading::kNone ? 1 : CountThreads(inParameters, inMostThreads)),
+      mThreadType(inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE),
+      mFailsOnDamage(inFailsOnDamage)
 {
     if (!inCodec)
         throw LinkError(tovikcore::Concat("There is no decoder for ", avcodec_get_name(inParameters.codec_id), "."));
+    ffmpeg::Check(avcodec_parameters_copy(mParameters.get(), &inParameters), "The decoder cannot be set up");
+    Open();
+}
 
-    mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(inCodec)));
-    ffmpeg::Check(avcodec_parameters_to_context(mContext.get(), &inParameters), "The decoder cannot be set up");
-    mContext->pkt_timebase = inTimeBase;
-    mContext->thread_count = inThreading == Threading::kNone ? 1 : CountThreads(inParameters, inMostThreads);
-    mContext->thread_type =
-        inThreading == Threading::kAcrossFrames ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
-    if (inFailsOnDamage)
+void Decoder::Open()
+{
+    mContext.reset(ffmpeg::Allocated(avcodec_alloc_context3(mCodec)));
+    ffmpeg::Check(avcodec_parameters_to_context(mContext.get(), mParameters.get()), "The decoder cannot be set up");
+    mContext->pkt_timebase = mTimeBase;
+    mContext->thread_count = mThreadCount;
+    mContext->thread_type = mThreadType;
+    if (mFailsOnDamage)
         mContext->err_recognition |= AV_EF_EXPLODE;
-    ffmpeg::Check(avcodec_open2(mContext.get(), inCodec, nullptr), "The decoder cannot be opened");
+    ffmpeg::Check(avcodec_open2(mContext.get(), mCodec, nullptr), "The decoder cannot be opened");
     mFlags = mContext->flags;
+    mWasSentDamage = false;
 }
 
 void Decoder::Send(const AVPacket* inPacket)
@@ -61,6 +70,7 @@ void Decoder::Send(const AVPacket* inPacket)
     if (inPacket && inPacket->size == 0)
         return;
     mEnded = !inPacket;
+    mWasSentDamage |= inPacket && (inPacket->flags & AV_PKT_FLAG_CORRUPT);
     // After a seek to a point where a refresh begins, the decoder holds back each picture that it decoded before the
     // refresh was shown, and gives up at the end those it has not shown yet. They follow a picture that it did show.
     if (mEnded && mHasGivenFrame)
@@ -89,7 +99,10 @@ ffmpeg::Frame Decoder::Receive()
 
 void Decoder::Restart()
 {
-    avcodec_flush_buffers(mContext.get());
+    if (mWasSentDamage)
+        Open();
+    else
+        avcodec_flush_buffers(mContext.get());
     mEnded = false;
     mHasGivenFrame = false;
     mHasFailed = false;

@@ -37,8 +37,18 @@ public:
     void SetSkipUnreferenced(bool inSkip);
 
 private:
+    void Open();
+
+    const AVCodec* mCodec;
+    ffmpeg::CodecParameters mParameters;
+    AVRational mTimeBase;
+    int mThreadCount;
+    int mThreadType;
+    bool mFailsOnDamage;
     ffmpeg::CodecContext mContext;
     int mFlags = 0; // as opened
+    // A truncated packet may leave a state behind that flushing keeps: the pictures decoded after it differ.
+    bool mWasSentDamage = false; // since it was opened
     bool mEnded = false;
     bool mHasGivenFrame = false; // since the last restart
     bool mHasFailed = false;
