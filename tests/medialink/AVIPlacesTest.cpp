@@ -241,13 +241,6 @@ OpenDML MakeOpenDML(const std::string& inWhole, const std::vector<Place>& inPlac
 
 class AVIPlaces : public testing::Test {
 protected:
-    Path Write(const std::string& inName, const std::string& inBytes) const
-    {
-        const Path path = mFolder / inName;
-        WriteFile(path, inBytes);
-        return path;
-    }
-
     const TemporaryFolder mFolder;
 };
 
@@ -261,7 +254,7 @@ TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
             const vantrel::LocalFile file{tovikcore::File(whole.string())};
             EXPECT_FALSE(MakeFinder(file));
         }
-        const Path cut = Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
+        const Path cut = mFolder.Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
         const std::vector<Place> fromStart = ReadFromStart(cut);
         const vantrel::LocalFile file{tovikcore::File(cut.string())};
         const Found found = FindAll(file);
@@ -280,7 +273,7 @@ TEST_F(AVIPlaces, MoveADemuxerToAPlace)
     for (const std::string& encoding : {kDashcam, kSecondChunks}) {
         SCOPED_TRACE(encoding);
         const Path whole = MakeMedia("moved.avi", encoding);
-        const Path cut = Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
+        const Path cut = mFolder.Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
         const vantrel::LocalFile file{tovikcore::File(cut.string())};
         std::map<std::pair<int, int64_t>, int64_t> stamps; // of every packet, by its stream and position
         {
@@ -330,7 +323,7 @@ TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
         SCOPED_TRACE(name);
         const Path original = MakeMedia(std::string(name) + ".avi", encoding);
         const OpenDML made = MakeOpenDML(ReadFile(original), ReadFromStart(original));
-        const std::vector<Place> wholePlaces = ReadFromStart(Write("whole.avi", made.bytes));
+        const std::vector<Place> wholePlaces = ReadFromStart(mFolder.Write("whole.avi", made.bytes));
         const struct {
             const char* name;
             std::string bytes;
@@ -340,7 +333,7 @@ TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
         };
         for (const auto& [fileName, bytes] : files) {
             SCOPED_TRACE(fileName);
-            const Path path = Write("opendml.avi", bytes);
+            const Path path = mFolder.Write("opendml.avi", bytes);
             const std::vector<Place> fromStart = ReadFromStart(path);
             const vantrel::LocalFile file{tovikcore::File(path.string())};
             const Found found = FindAll(file);
@@ -369,7 +362,7 @@ TEST_F(AVIPlaces, RefuseIndexesThatPointPastTheFile)
 {
     const Path original = MakeMedia("dashcam.avi", kDashcam);
     const OpenDML made = MakeOpenDML(ReadFile(original), ReadFromStart(original));
-    const std::vector<Place> fromStart = ReadFromStart(Write("whole.avi", made.bytes));
+    const std::vector<Place> fromStart = ReadFromStart(mFolder.Write("whole.avi", made.bytes));
     const auto change = [&](size_t inOffset, uint64_t inOr, int inBytes) {
         std::string bytes = made.bytes;
         uint64_t value = 0;
@@ -392,7 +385,7 @@ TEST_F(AVIPlaces, RefuseIndexesThatPointPastTheFile)
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        const Path path = Write("refused.avi", bytes);
+        const Path path = mFolder.Write("refused.avi", bytes);
         const vantrel::LocalFile file{tovikcore::File(path.string())};
         EXPECT_EQ(FindAll(file).places, fromStart);
     }

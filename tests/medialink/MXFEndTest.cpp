@@ -45,13 +45,6 @@ size_t FindPartition(const std::string& inBytes, char inKind)
 
 class MXFEnd : public testing::Test {
 protected:
-    Path Write(const std::string& inName, const std::string& inBytes) const
-    {
-        const Path path = mFolder / inName;
-        WriteFile(path, inBytes);
-        return path;
-    }
-
     const TemporaryFolder mFolder;
 };
 
@@ -67,7 +60,7 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
     const auto withStatus = [&](char inStatus) {
         std::string changed = bytes;
         changed[FindPartition(bytes, '\x02') + 14] = inStatus;
-        return Write(Concat("status-", int{inStatus}, ".mxf"), changed);
+        return mFolder.Write(Concat("status-", int{inStatus}, ".mxf"), changed);
     };
     // Offsets count from the header partition, after a run-in that may come before it.
     const std::string runIn = std::string(1000, 'r') + bytes;
@@ -93,7 +86,7 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
         const size_t at = header + 17 + (bytes[header + 16] & 0x7f) + 24;
         for (int index = 0; index < 8; ++index)
             stated[at + index] = static_cast<char>(inOffset >> 8 * (7 - index));
-        return Write(inName, stated);
+        return mFolder.Write(inName, stated);
     };
 
     const struct {
@@ -102,19 +95,21 @@ TEST_F(MXFEnd, ProvesAWholeFileFromItsPartitions)
         Proof proof;
     } files[] = {
         {"whole", whole, {true, true, true}},
-        {"after a run-in", Write("run-in.mxf", runIn), {true, true, true}},
+        {"after a run-in", mFolder.Write("run-in.mxf", runIn), {true, true, true}},
         {"written to a pipe", MakeMedia("piped.mxf", kSource + kMPEG2 + "-f mxf - >"), {false, true, true}},
         {"with its header left open and incomplete", withStatus('\x01'), {false, true, true}},
         {"with its header closed but incomplete", withStatus('\x02'), {false, true, true}},
         {"with its header left open but complete", withStatus('\x03'), {false, true, true}},
         {"with a random index pack that points elsewhere for its footer",
-         Write("elsewhere.mxf", elsewhere),
+         mFolder.Write("elsewhere.mxf", elsewhere),
          {false, false, true}},
-        {"cut before its footer", Write("cut.mxf", bytes.substr(0, footer)), {false, false, true}},
-        {"cut after its footer's pack", Write("pack.mxf", bytes.substr(0, packEnd)), {false, false, true}},
-        {"cut in its footer", Write("footer.mxf", bytes.substr(0, packEnd + 100)), {false, false, true}},
-        {"cut in its random index pack", Write("index.mxf", bytes.substr(0, bytes.size() - 2)), {false, false, true}},
-        {"with a footer that is not where it says", Write("moved.mxf", movedFooter), {false, false, true}},
+        {"cut before its footer", mFolder.Write("cut.mxf", bytes.substr(0, footer)), {false, false, true}},
+        {"cut after its footer's pack", mFolder.Write("pack.mxf", bytes.substr(0, packEnd)), {false, false, true}},
+        {"cut in its footer", mFolder.Write("footer.mxf", bytes.substr(0, packEnd + 100)), {false, false, true}},
+        {"cut in its random index pack",
+         mFolder.Write("index.mxf", bytes.substr(0, bytes.size() - 2)),
+         {false, false, true}},
+        {"with a footer that is not where it says", mFolder.Write("moved.mxf", movedFooter), {false, false, true}},
         {"with a footer stated past the file", stateFooter("past.mxf", bytes.size()), {false, false, true}},
         {"with a footer stated at 2^63", stateFooter("sign.mxf", uint64_t{1} << 63), {false, false, true}},
         {"with a footer stated at 2^64 - 1", stateFooter("top.mxf", ~uint64_t{0}), {false, false, true}},
@@ -135,7 +130,7 @@ TEST_F(MXFEnd, KnowsThePacketThatACutWentThrough)
     using namespace std::string_view_literals;
     const size_t picture = bytes.rfind("\x06\x0e\x2b\x34\x01\x02\x01\x01\x0d\x01\x03\x01\x15"sv, footer);
     ASSERT_NE(picture, std::string::npos);
-    const vantrel::LocalFile file{tovikcore::File(Write("cut.mxf", bytes.substr(0, picture + 100)).string())};
+    const vantrel::LocalFile file{tovikcore::File(mFolder.Write("cut.mxf", bytes.substr(0, picture + 100)).string())};
     const auto end = vantrel::ends::MakeMXFEnd(file);
     AVPacket packet{};
     packet.pos = static_cast<int64_t>(picture);
@@ -185,7 +180,7 @@ TEST_F(MXFEnd, KnowsWhetherAPictureThatEndsACutElementIsWhole)
     const auto end = static_cast<size_t>(position + size);
     for (const size_t less : {size_t{0}, size_t{1}, static_cast<size_t>(size) / 2}) {
         SCOPED_TRACE(Concat(less, " bytes short of the picture's end"));
-        const LastPacket last = ReadLastPacket(Write("cut.mxf", bytes.substr(0, end - less)));
+        const LastPacket last = ReadLastPacket(mFolder.Write("cut.mxf", bytes.substr(0, end - less)));
         ASSERT_TRUE(last.packet);
         EXPECT_EQ(last.packet->pos, position);
         EXPECT_EQ(last.packet->size, size - static_cast<int>(less));

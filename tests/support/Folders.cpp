@@ -48,4 +48,11 @@ TemporaryFolder::~TemporaryFolder()
     fs::remove_all(mPath, ignored);
 }
 
+Path TemporaryFolder::Write(const Path& inName, std::string_view inContents) const
+{
+    const Path path = mPath / inName;
+    WriteFile(path, inContents);
+    return path;
+}
+
 } // namespace nuvexatest

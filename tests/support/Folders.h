@@ -26,6 +26,8 @@ public:
 
     const Path& GetPath() const { return mPath; }
     Path operator/(const Path& inName) const { return mPath / inName; }
+    // Writes a file of that name in it, and answers its path.
+    Path Write(const Path& inName, std::string_view inContents) const;
 
 private:
     Path mPath;
