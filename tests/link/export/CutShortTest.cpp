@@ -16,6 +16,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace nuvexatest {
@@ -895,6 +896,58 @@ TEST_P(CutShortStandAlone, KeepsTheFragmentsBeforeACutInAFragmentsHead)
             SCOPED_TRACE(Concat(size, " bytes: before ", what, ", at ", fragment->position));
             Check(size, start);
         }
+    }
+}
+
+// An AVI file cut inside the index that follows its chunks, as a recording that stopped while its writer wrote the
+// index leaves it: in the index's head, on the boundaries of its first entries and inside them, about the entry with
+// which they first name every stream, and before its last byte. Every chunk is there, and so is every picture of the
+// whole file, fetched in any order, and the sound that ffmpeg decodes of the file up to the index.
+TEST_P(CutShortStandAlone, KeepsEveryChunkOfAFileCutInItsIndex)
+{
+    if (std::string_view(GetParam().extension) != "avi")
+        GTEST_SKIP() << "The file is not AVI.";
+    const size_t index = mBytes.rfind("idx1");
+    ASSERT_NE(index, std::string::npos);
+    constexpr size_t kHead = 8;
+    constexpr size_t kEntry = 16; // the chunk's code, its flags, where it is and its size
+    const size_t entries = index + kHead;
+    ASSERT_EQ((mBytes.size() - entries) % kEntry, 0u) << "The index does not end the file.";
+    // An entry names its chunk's stream by the first two characters of the chunk's code.
+    std::set<std::string> named;
+    size_t naming = 0;
+    while (named.size() < (GetParam().hasSound ? 2u : 1u) && entries + naming * kEntry < mBytes.size())
+        named.insert(mBytes.substr(entries + naming++ * kEntry, 2));
+    std::map<int64_t, std::string> cuts = {
+        {index + kHead / 2, "the middle of the index's head"},
+        {entries, "the end of the index's head"},
+        {entries + kEntry / 2, "the middle of its first entry"},
+        {mBytes.size() - 2, "its last byte but one"},
+    };
+    for (size_t count = std::max<size_t>(naming, 2) - 1; count <= naming + 1; ++count) {
+        cuts.emplace(entries + count * kEntry,
+                     Concat("after ", count, " entries, of which ", naming, " name every stream"));
+        cuts.emplace(entries + count * kEntry + kEntry / 2, Concat("in entry ", count + 1));
+    }
+
+    std::vector<int> order(kFrameCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::shuffle(order, std::mt19937(37));
+    order.resize(6);
+    std::map<int, Picture> whole;
+    {
+        const OpenedClip clip(mWhole);
+        for (const int picture : order)
+            whole.emplace(picture, clip.GetPicture(SlotTime(picture, 1)));
+    }
+    for (const auto& [size, what] : cuts) {
+        SCOPED_TRACE(Concat(size, " bytes: ", what, ", of the index at ", index));
+        Check(size, static_cast<int64_t>(index));
+        if (HasFatalFailure())
+            continue;
+        const OpenedClip clip(mFolder / "cut.avi");
+        for (const int picture : order)
+            EXPECT_TRUE(IsNear(clip.GetPicture(SlotTime(picture, 1)), whole.at(picture), 0)) << "picture " << picture;
     }
 }
 

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/intreadwrite.h>
+#include <libavutil/macros.h>
 }
 
 #include <map>
@@ -73,3 +74,46 @@ std::unique_ptr<const ContainerEnd> MakeAVIEnd(const LocalFile& inFile)
 }
 
 } // namespace vantrel::ends
+
+namespace vantrel {
+
+// The first RIFF part holds the header's list, the movi list and, after it, the index, perhaps with other chunks
+// between them. A movi list that states no size, or one past the file, holds the rest of the file, and then no index
+// was written.
+std::optional<int64_t> FindStartOfCutIndex(const LocalFile& inFile)
+{
+    using namespace ends;
+    constexpr int64_t kListHeadBytes = 12;
+    constexpr int kMaxChunksBeforeIndex = 1 << 10;
+    const auto fileSize = static_cast<uint64_t>(inFile.GetSize());
+    const Bytes riff = ReadExactly(inFile, 0, kListHeadBytes);
+    if (riff.empty() || AV_RL32(riff.data()) != MKTAG('R', 'I', 'F', 'F') ||
+        AV_RL32(riff.data() + 8) != MKTAG('A', 'V', 'I', ' '))
+        return std::nullopt;
+    bool hasChunks = false;
+    uint64_t offset = kListHeadBytes;
+    for (int chunks = 0; chunks < kMaxChunksBeforeIndex && offset + kChunkHeadBytes <= fileSize; ++chunks) {
+        const Bytes head = ReadExactly(inFile, static_cast<int64_t>(offset), kChunkHeadBytes);
+        if (head.empty())
+            break;
+        const uint32_t code = AV_RL32(head.data());
+        const uint32_t size = AV_RL32(head.data() + 4);
+        if (code == MKTAG('i', 'd', 'x', '1')) {
+            if (hasChunks && size > fileSize - offset - kChunkHeadBytes)
+                return static_cast<int64_t>(offset);
+            break;
+        }
+        const uint64_t end = offset + kChunkHeadBytes + size + (size & 1);
+        const bool isList = code == MKTAG('L', 'I', 'S', 'T');
+        if (end > fileSize || (isList && size == 0))
+            break;
+        if (isList && size >= 4) {
+            const Bytes kind = ReadExactly(inFile, static_cast<int64_t>(offset + kChunkHeadBytes), 4);
+            hasChunks = hasChunks || (!kind.empty() && AV_RL32(kind.data()) == MKTAG('m', 'o', 'v', 'i'));
+        }
+        offset = end;
+    }
+    return std::nullopt;
+}
+
+} // namespace vantrel

@@ -47,6 +47,12 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
 
 Container OpenWholeBoxes(LocalFile& ioFile)
 {
+    if (const std::optional<int64_t> index = FindStartOfCutIndex(ioFile)) {
+        TOVIK_TRACE("MediaLink", 5, "Opening: ", ioFile.GetPath().UTF8Path(),
+                    " is read up to its index, which was cut, ", *index, " of its ", ioFile.GetSize(), " bytes.");
+        ioFile.EndAt(*index);
+        return Container(ioFile);
+    }
     try {
         return Container(ioFile);
     } catch (const DataMissingError&) {

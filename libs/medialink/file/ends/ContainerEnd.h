@@ -52,8 +52,15 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
 // The demuxer reads the heads of all fragments as it opens such a file, and may open none whose last one was cut.
 std::optional<int64_t> FindEndOfWholeBoxes(const LocalFile& inFile);
 
-// Opens the file, where the demuxer refuses it and FindEndOfWholeBoxes finds an end, as if it ended there: every reader
-// of the file sees it end there from then on. Raises LinkError.
+// Where an AVI file's index after its chunks (idx1) states a size that runs past the end of the file, as where a
+// recording stopped while its writer wrote the index: where that index starts, after the last of the chunks, which are
+// all there. None for any other file. The demuxer would take the entries that the cut left for all the file holds, and
+// may read by them alone.
+std::optional<int64_t> FindStartOfCutIndex(const LocalFile& inFile);
+
+// Opens the file as if it ended where FindStartOfCutIndex finds an index that the cut took, so that it is read as one
+// without an index; or, where the demuxer refuses it and FindEndOfWholeBoxes finds an end, as if it ended there. Every
+// reader of the file sees it end there from then on. Raises LinkError.
 Container OpenWholeBoxes(LocalFile& ioFile);
 
 } // namespace vantrel
