@@ -48,6 +48,15 @@ constexpr int kMXFSeconds = 8;
 const std::string kPipedH264 =
     Sources(1024, 640, 360) + "-c:v libx264 -preset ultrafast -g 30 -bf 2 -c:a aac -f matroska - >";
 
+// Where a file whose Cues stand before its clusters is cut: inside a picture after one of their points, which the
+// demuxer seeks by up to the cut. After the point at four fifths the later ones lead it past the file's end; after the
+// last it reads on from there.
+enum class CueCut { kNone, kAfterFourFifths, kAfterLast };
+
+const std::string kFrontCuesH264 =
+    Sources(1024, 640, 360) +
+    "-c:v libx264 -preset ultrafast -g 30 -bf 2 -c:a aac -reserve_index_space 4096 -f matroska";
+
 const struct Kind {
     const char* fileName;
     std::string encoding; // the arguments that write the file, before its path
@@ -63,6 +72,7 @@ const struct Kind {
     // Where every unit of the file is of one size, its places are arithmetic, which the demuxer does from what the
     // header states or from the rate, without the index that a cut loses.
     bool hasUnitsOfOneSize = false;
+    CueCut cueCut = CueCut::kNone;
 } kKinds[] = {
     // As dashcams write it: a chunk of sound for each picture, and the index at the end, which a cut loses.
     {.fileName = "dashcam.avi", .encoding = Sources(kSampleRate / kRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
@@ -77,6 +87,12 @@ const struct Kind {
      .isCut = false,
      .soundTolerance = 1e-4f},
     {.fileName = "piped.mkv", .encoding = kPipedH264, .indexedCopy = "-f matroska", .soundTolerance = 1e-4f},
+    // With room kept before the clusters, where the writer puts the Cues once it has finished.
+    {.fileName = "front_cues.mkv",
+     .encoding = kFrontCuesH264,
+     .soundTolerance = 1e-4f,
+     .cueCut = CueCut::kAfterFourFifths},
+    {.fileName = "last_cue.mkv", .encoding = kFrontCuesH264, .soundTolerance = 1e-4f, .cueCut = CueCut::kAfterLast},
     // Cut before their footer, and with it the index that lists every edit unit. D-10: intra pictures padded to one
     // size, and AES3 sound in the same edit unit, whose size the header states.
     {.fileName = "d10.mxf",
@@ -208,7 +224,8 @@ protected:
             // picture's place is that of its element's key, and its size the length of the value that follows the key
             // and the length: halfway on from the key is inside the value, and every other element lies wholly before
             // the cut or after it.
-            const Packet& cut = mPictures[mPictures.size() * 4 / 5];
+            const Packet& cut = kind.cueCut != CueCut::kNone ? FindPictureAfterCuePoint(written, kind.cueCut)
+                                                             : mPictures[mPictures.size() * 4 / 5];
             mEnd = cut.position + cut.size / 2;
             mUnindexed = mFolder / (std::string("cut-") + kind.fileName);
             WriteFile(mUnindexed, ReadFile(written).substr(0, static_cast<size_t>(mEnd)));
@@ -218,7 +235,7 @@ protected:
                 return inPicture.isKeyframe && inPicture.position + inPicture.size <= mEnd;
             });
         ASSERT_NE(lastKeyframe, mPictures.rend());
-        ASSERT_EQ(LandsOnKeyframe(mUnindexed, *lastKeyframe), kind.hasUnitsOfOneSize);
+        ASSERT_EQ(LandsOnKeyframe(mUnindexed, *lastKeyframe), kind.hasUnitsOfOneSize || kind.cueCut != CueCut::kNone);
         ASSERT_TRUE(LandsOnKeyframe(mIndexed, *lastKeyframe));
 
         // The pictures that are shown come before the first that is lost, and the sound ends where its first lost
@@ -246,6 +263,26 @@ protected:
         mSoundLead = std::llround((mShown.front().time - sound.front()) * kSampleRate);
         mSoundEnd =
             std::min({lostPicture, lostSound, kind.isCut ? kind.seconds : sound.end()[-2]}) - mShown.front().time;
+    }
+
+    // The picture halfway between the cluster that a cue point names and the next that one names, or the file's end, as
+    // the demuxer's index holds them when it has read the Cues and no cluster.
+    const Packet& FindPictureAfterCuePoint(const Path& inFile, CueCut inCut) const
+    {
+        const vantrel::LocalFile file{tovikcore::File(inFile.string())};
+        const vantrel::Container container(file);
+        AVStream* stream = container.GetStreams()[0];
+        const int cues = avformat_index_get_entries_count(stream);
+        EXPECT_GE(cues, 5);
+        const int cue = inCut == CueCut::kAfterLast ? cues - 1 : cues * 4 / 5;
+        const int64_t cluster = avformat_index_get_entry(stream, cue)->pos;
+        const int64_t next = cue + 1 < cues ? avformat_index_get_entry(stream, cue + 1)->pos : mEnd;
+        const auto first =
+            std::ranges::find_if(mPictures, [&](const Packet& inPicture) { return inPicture.position > cluster; });
+        const auto end = std::ranges::find_if(first, mPictures.end(),
+                                              [&](const Packet& inPicture) { return inPicture.position > next; });
+        EXPECT_GT(end - first, 2);
+        return first[(end - first) / 2];
     }
 
     // What a seek to the picture may read where the file's places are known: the packets from the second before the

@@ -31,6 +31,12 @@ enum ElementID : uint32_t {
     kTrackTimestampScale = 0x23314F,
     kCodecDelay = 0x56AA,
     kCues = 0x1C53BB6B,
+    kCuePoint = 0xBB,
+    kCueTime = 0xB3,
+    kCueTrackPositions = 0xB7,
+    kCueTrack = 0xF7,
+    kCueClusterPosition = 0xF1,
+    kCueRelativePosition = 0xF0,
     kChapters = 0x1043A770,
     kAttachments = 0x1941A469,
     kTags = 0x1254C367,
@@ -115,6 +121,7 @@ struct Segment {
     uint64_t firstCluster = 0;
     Bytes tracks;
     bool servesEverySeek = false; // by Cues that the demuxer reads
+    Bytes cues;                   // the data of Cues before the clusters, where none serve every seek
 };
 
 class SegmentReader {
@@ -139,8 +146,18 @@ public:
             return std::nullopt;
         // Cues after the clusters were written once they were all there; Cues before them, where the segment says
         // that the writer finished, were too.
-        mSegment.servesEverySeek = std::ranges::any_of(
-            mWholeCues, [this](uint64_t inCues) { return inCues > mSegment.firstCluster || mSegment.isFinished; });
+        mSegment.servesEverySeek = std::ranges::any_of(mWholeCues, [this](const Element& inCues) {
+            return inCues.at > mSegment.firstCluster || mSegment.isFinished;
+        });
+        // Otherwise a writer that kept room for them before the clusters may have written them there, and a cut that
+        // came later kept them.
+        const auto front = std::ranges::find_if(
+            mWholeCues, [this](const Element& inCues) { return inCues.at < mSegment.firstCluster; });
+        if (!mSegment.servesEverySeek && front != mWholeCues.end() && front->size <= kMaxHeaderElementBytes) {
+            mSegment.cues = ReadUpTo(mFile, front->dataAt, front->size, mSegment.end);
+            if (mSegment.cues.size() != front->size)
+                mSegment.cues.clear();
+        }
         return std::move(mSegment);
     }
 
@@ -187,7 +204,7 @@ private:
         if (!mVisited.insert(inAt).second)
             return dataAt + head->size;
         if (head->id == kCues)
-            mWholeCues.push_back(inAt);
+            mWholeCues.push_back({inAt, dataAt, head->size});
         if ((head->id == kSeekHead || head->id == kTracks) && head->size <= kMaxHeaderElementBytes) {
             Bytes data = ReadUpTo(mFile, dataAt, head->size, mSegment.end);
             if (data.size() != head->size)
@@ -224,10 +241,16 @@ private:
         });
     }
 
+    struct Element {
+        uint64_t at = 0;
+        uint64_t dataAt = 0;
+        uint64_t size = 0;
+    };
+
     const LocalFile& mFile;
     const uint64_t mFileSize;
     Segment mSegment;
-    std::vector<uint64_t> mWholeCues;
+    std::vector<Element> mWholeCues;
     std::vector<uint64_t> mNamed; // the seek heads and tracks that a seek head names, read after the steps
     std::set<uint64_t> mVisited;
 };
@@ -306,53 +329,169 @@ bool MatchStreams(std::vector<Track>& ioTracks, std::span<AVStream* const> inStr
     return true;
 }
 
+// A block that the Cues name, and the time that they give it, in the segment's ticks.
+struct CuedBlock {
+    int stream = -1;
+    uint64_t time = 0;
+    std::optional<uint64_t> relative; // from its cluster's data to the block's element, where they state it
+};
+
+// A cluster that the Cues name, and the blocks in it that they name.
+struct CuedCluster {
+    uint64_t at = 0;
+    std::vector<CuedBlock> blocks;
+};
+
+struct Cues {
+    std::vector<CuedCluster> clusters; // in the file's order
+    bool areAllInFile = true;          // none of their points names a cluster past the segment's end
+};
+
+// Points of a cluster past the end, which a cut took, are passed over. Where a point names no time, a track that is not
+// there, no cluster or one before the first, or states a number of more than eight bytes, none of them is taken.
+Cues ReadCues(std::span<const uint8_t> inCues, const Segment& inSegment, std::span<const Track> inTracks)
+{
+    struct Point {
+        uint64_t at = 0;
+        CuedBlock block;
+    };
+    std::vector<Point> points;
+    Cues cues;
+    bool isRefused = false;
+    ForEachChild(inCues, [&](uint32_t inID, std::span<const uint8_t> inPoint) {
+        if (inID != kCuePoint)
+            return;
+        std::optional<uint64_t> time;
+        std::vector<std::span<const uint8_t>> positions;
+        ForEachChild(inPoint, [&](uint32_t inChild, std::span<const uint8_t> inValue) {
+            if (inChild == kCueTime)
+                time = ebml::ReadUnsigned(inValue);
+            else if (inChild == kCueTrackPositions)
+                positions.push_back(inValue);
+        });
+        isRefused = isRefused || !time || positions.empty();
+        for (const std::span<const uint8_t> position : positions) {
+            std::optional<uint64_t> track;
+            std::optional<uint64_t> cluster;
+            std::optional<uint64_t> relative;
+            bool isRelativeRead = true;
+            ForEachChild(position, [&](uint32_t inChild, std::span<const uint8_t> inValue) {
+                if (inChild == kCueTrack) {
+                    track = ebml::ReadUnsigned(inValue);
+                } else if (inChild == kCueClusterPosition) {
+                    cluster = ebml::ReadUnsigned(inValue);
+                } else if (inChild == kCueRelativePosition) {
+                    relative = ebml::ReadUnsigned(inValue);
+                    isRelativeRead = relative.has_value();
+                }
+            });
+            const auto found = track ? std::ranges::find(inTracks, *track, &Track::number) : inTracks.end();
+            if (!time || found == inTracks.end() || !cluster || !isRelativeRead) {
+                isRefused = true;
+                continue;
+            }
+            // Positions count from the segment's data, and are compared with its end before they are added to it.
+            if (*cluster >= inSegment.end - inSegment.dataStart) {
+                cues.areAllInFile = false;
+                continue;
+            }
+            const uint64_t at = inSegment.dataStart + *cluster;
+            isRefused = isRefused || at < inSegment.firstCluster;
+            if (found->givesPlaces)
+                points.push_back({at, {found->stream, *time, relative}});
+        }
+    });
+    if (isRefused)
+        return {};
+    std::ranges::stable_sort(points, {}, &Point::at);
+    for (const Point& point : points) {
+        if (cues.clusters.empty() || cues.clusters.back().at != point.at)
+            cues.clusters.push_back({point.at, {}});
+        cues.clusters.back().blocks.push_back(point.block);
+    }
+    return cues;
+}
+
 // Steps over the clusters and their blocks by the sizes that their heads state, and reads each block's own head only.
+// Where Cues before the clusters name some of them, it goes from one that they name to the next, reading of each only
+// its first blocks: as far as those that the Cues name, and one of each stream that gives places. From the last that
+// holds what the Cues say, it steps on over every block; so it does from the one before, once one does not.
 class MatroskaPlaces final : public PlaceFinder {
 public:
-    MatroskaPlaces(const LocalFile& inFile, const Segment& inSegment, std::vector<Track> inTracks)
-        : mFile(inFile), mEnd(inSegment.end), mNext(inSegment.firstCluster), mTracks(std::move(inTracks))
-    {}
+    MatroskaPlaces(const LocalFile& inFile, const Segment& inSegment, std::vector<Track> inTracks,
+                   std::vector<CuedCluster> inCued)
+        : mFile(inFile), mEnd(inSegment.end), mNext(inSegment.firstCluster), mTracks(std::move(inTracks)),
+          mStreamsGivingPlaces(static_cast<size_t>(std::ranges::count(mTracks, true, &Track::givesPlaces))),
+          mCued(std::move(inCued)), mResume{.next = inSegment.firstCluster}
+    {
+        if (!mCued.empty())
+            StartCheck();
+    }
+
+    // Whether the first cluster that the Cues name holds what they say, as far as the steps read it to see.
+    bool HoldsFirstCue()
+    {
+        std::vector<Place> places;
+        while (mCheck && FindMore(places)) {
+        }
+        return mHeldCues > 0;
+    }
 
     bool FindMore(std::vector<Place>& ioPlaces) override
     {
         for (int blocks = 0; !mIsDone && blocks < kMaxBlocksPerCall;) {
-            if (mClusterEnd && mNext >= *mClusterEnd) {
-                mClusterEnd.reset();
-                return true;
-            }
-            const Bytes bytes = ReadUpTo(mFile, mNext, kHeadBytes, mClusterEnd.value_or(mEnd));
+            const bool isInCluster = mClusterEnd.has_value();
+            if (isInCluster && mNext >= *mClusterEnd)
+                return LeaveCluster(ioPlaces);
+            const uint64_t limit = mClusterEnd.value_or(mEnd);
+            const Bytes bytes = ReadUpTo(mFile, mNext, kHeadBytes, limit);
             const std::optional<ebml::Head> head = ebml::ReadHead(bytes, 0);
+            // A cluster that the Cues name stands where they say.
+            if (mCheck && (!head || (!isInCluster && head->id != kCluster)))
+                return Distrust();
             if (!head) {
                 mIsDone = true;
                 break;
             }
             const uint64_t dataAt = mNext + head->length;
-            const uint64_t limit = mClusterEnd.value_or(mEnd);
             const bool fits = !head->isSizeUnknown && head->size <= limit - dataAt;
-            if (!mClusterEnd) {
+            if (!isInCluster) {
                 EnterOrStepOver(*head, dataAt, fits);
                 continue;
             }
-            if (mIsClusterSizeUnknown && IsSegmentChild(head->id)) {
-                mClusterEnd.reset();
-                return true;
-            }
+            if (mIsClusterSizeUnknown && IsSegmentChild(head->id))
+                return LeaveCluster(ioPlaces);
             // The demuxer drops a block that reaches beyond the file, and there is nothing to find after it.
             if (!fits) {
+                if (mCheck)
+                    return Distrust();
                 mIsDone = true;
                 break;
             }
             const std::span<const uint8_t> data = std::span(bytes).subspan(head->length);
+            const uint64_t elementAt = mNext;
+            mNext = dataAt + head->size;
+            std::optional<Place> place;
             if (head->id == kClusterTimecode) {
                 mClusterTime = head->size <= data.size() ? ebml::ReadUnsigned(data.first(head->size)) : std::nullopt;
-            } else if (head->id == kSimpleBlock) {
-                AddPlace(ioPlaces, dataAt, data, head->size, std::nullopt);
-                ++blocks;
-            } else if (head->id == kBlockGroup) {
-                StepGroup(ioPlaces, dataAt, dataAt + head->size);
-                ++blocks;
+                continue;
             }
-            mNext = dataAt + head->size;
+            if (head->id == kSimpleBlock)
+                place = MakePlace(dataAt, data, head->size, std::nullopt);
+            else if (head->id == kBlockGroup)
+                place = StepGroup(dataAt, dataAt + head->size);
+            else
+                continue;
+            ++blocks;
+            if (place)
+                (mCheck ? mPending : ioPlaces).push_back(*place);
+            if (mCheck) {
+                const Check check = CheckBlock(elementAt, place);
+                if (check == Check::kFails)
+                    return Distrust();
+                if (check == Check::kHolds)
+                    return Hold(ioPlaces);
+            }
         }
         return !mIsDone;
     }
@@ -378,6 +517,24 @@ public:
     }
 
 private:
+    enum class Check { kFails, kGoesOn, kHolds };
+
+    // Of the cluster that the Cues name, which the steps are in.
+    struct Checked {
+        uint64_t dataAt = 0;
+        std::vector<bool> isReached; // of each block that they name in it
+        std::set<int> streams;       // that its blocks so far give places of
+    };
+
+    // Where the steps stood after the last cluster that held what the Cues say.
+    struct Steps {
+        uint64_t next = 0;
+        std::optional<uint64_t> clusterEnd;
+        bool isClusterSizeUnknown = false;
+        std::optional<uint64_t> clusterTime;
+        size_t clusters = 0;
+    };
+
     void EnterOrStepOver(const ebml::Head& inHead, uint64_t inDataAt, bool inFits)
     {
         if (inHead.id == kCluster) {
@@ -387,6 +544,8 @@ private:
             mIsClusterSizeUnknown = inHead.isSizeUnknown;
             mClusterTime.reset();
             mNext = inDataAt;
+            if (mCheck)
+                mCheck->dataAt = inDataAt;
         } else if (inFits) {
             mNext = inDataAt + inHead.size;
         } else {
@@ -394,8 +553,87 @@ private:
         }
     }
 
+    // A cluster that the Cues name holds what they say where its time is not after theirs and each block that they
+    // name there, at its place where they state it, is a whole keyframe of their track.
+    Check CheckBlock(uint64_t inAt, const std::optional<Place>& inPlace)
+    {
+        const std::vector<CuedBlock>& cued = mCued[mNextCued].blocks;
+        const uint64_t relative = inAt - mCheck->dataAt;
+        bool isEveryBlockReached = true;
+        for (size_t index = 0; index < cued.size(); ++index) {
+            const CuedBlock& block = cued[index];
+            if (mCheck->isReached[index])
+                continue;
+            const bool isKeyframeOfTrack = inPlace && inPlace->stream == block.stream && inPlace->isKeyframe;
+            if (block.relative ? *block.relative == relative : isKeyframeOfTrack) {
+                if (!isKeyframeOfTrack || !mClusterTime || *mClusterTime > block.time)
+                    return Check::kFails;
+                mCheck->isReached[index] = true;
+            } else if (block.relative && *block.relative < relative) {
+                return Check::kFails;
+            } else {
+                isEveryBlockReached = false;
+            }
+        }
+        if (inPlace)
+            mCheck->streams.insert(inPlace->stream);
+        return isEveryBlockReached && mCheck->streams.size() >= mStreamsGivingPlaces ? Check::kHolds : Check::kGoesOn;
+    }
+
+    // A cluster that the Cues name may lack a block of a stream, and holds what they say where it holds every block
+    // that they name.
+    bool LeaveCluster(std::vector<Place>& ioPlaces)
+    {
+        if (mCheck)
+            return std::ranges::all_of(mCheck->isReached, std::identity()) ? Hold(ioPlaces) : Distrust();
+        mClusterEnd.reset();
+        return true;
+    }
+
+    // The next cluster that the Cues name comes after the end of this one.
+    bool Hold(std::vector<Place>& ioPlaces)
+    {
+        ioPlaces.insert(ioPlaces.end(), mPending.begin(), mPending.end());
+        mPending.clear();
+        mCheck.reset();
+        ++mHeldCues;
+        mResume = {mNext, mClusterEnd, mIsClusterSizeUnknown, mClusterTime, mClusters.size()};
+        const uint64_t end = mIsClusterSizeUnknown ? mNext : mClusterEnd.value_or(mNext);
+        if (++mNextCued < mCued.size() && mCued[mNextCued].at >= end)
+            StartCheck();
+        else
+            ForgetCues();
+        return true;
+    }
+
+    void StartCheck()
+    {
+        mCheck.emplace().isReached.assign(mCued[mNextCued].blocks.size(), false);
+        mNext = mCued[mNextCued].at;
+        mClusterEnd.reset();
+    }
+
+    // What the steps read since the last cluster that held what the Cues say is dropped, and they step on from there.
+    bool Distrust()
+    {
+        mPending.clear();
+        ForgetCues();
+        mNext = mResume.next;
+        mClusterEnd = mResume.clusterEnd;
+        mIsClusterSizeUnknown = mResume.isClusterSizeUnknown;
+        mClusterTime = mResume.clusterTime;
+        mClusters.resize(mResume.clusters);
+        return true;
+    }
+
+    void ForgetCues()
+    {
+        mCheck.reset();
+        mCued = {};
+    }
+
     // A group's block is a keyframe unless the group names a block that it refers to.
-    void StepGroup(std::vector<Place>& ioPlaces, uint64_t inAt, uint64_t inEnd) const
+    std::optional<Place> StepGroup(uint64_t inAt, uint64_t inEnd) const
     {
         std::optional<uint64_t> blockAt;
         uint64_t blockSize = 0;
@@ -415,34 +653,33 @@ private:
             }
             at += head->length + head->size;
         }
-        if (blockAt)
-            AddPlace(ioPlaces, *blockAt, blockHead, blockSize, !refersToOthers);
+        return blockAt ? MakePlace(*blockAt, blockHead, blockSize, !refersToOthers) : std::nullopt;
     }
 
     // A laced block holds several frames; its place is the first one's.
-    void AddPlace(std::vector<Place>& ioPlaces, uint64_t inAt, std::span<const uint8_t> inHead, uint64_t inSize,
-                  std::optional<bool> inIsKeyframe) const
+    std::optional<Place> MakePlace(uint64_t inAt, std::span<const uint8_t> inHead, uint64_t inSize,
+                                   std::optional<bool> inIsKeyframe) const
     {
         const std::span<const uint8_t> head =
             inHead.first(static_cast<size_t>(std::min<uint64_t>(inHead.size(), inSize)));
         size_t at = 0;
         const std::optional<ebml::VarInt> number = ebml::ReadVarInt(head, at, sizeof(uint64_t), false);
         if (!number || head.size() - at < kBlockHeadBytesAfterTrack || !mClusterTime || *mClusterTime >= kMaxExactTime)
-            return;
+            return std::nullopt;
         const auto track = std::ranges::find(mTracks, number->value, &Track::number);
         if (track == mTracks.end() || !track->givesPlaces)
-            return;
+            return std::nullopt;
         const auto relative = static_cast<int16_t>(head[at] << 8 | head[at + 1]);
         const uint8_t flags = head[at + 2];
         // The demuxer gives no stamp to a block before the segment's start.
         if (relative < 0 && *mClusterTime < static_cast<uint64_t>(-relative))
-            return;
+            return std::nullopt;
         const double clusterTime = static_cast<double>(*mClusterTime) / track->timeScale;
         if (!(clusterTime < static_cast<double>(kMaxExactTime)))
-            return;
+            return std::nullopt;
         const auto timestamp = static_cast<int64_t>(clusterTime) + relative - track->delayInStream;
         const bool isKeyframe = inIsKeyframe.value_or((flags & kKeyframeFlag) != 0) || track->isIntraOnly;
-        ioPlaces.push_back({track->stream, static_cast<int64_t>(inAt), timestamp, isKeyframe});
+        return Place{track->stream, static_cast<int64_t>(inAt), timestamp, isKeyframe};
     }
 
     std::optional<uint64_t> FindCluster(int64_t inPosition) const
@@ -457,11 +694,19 @@ private:
     const uint64_t mEnd;
     uint64_t mNext;
     const std::vector<Track> mTracks;
+    const size_t mStreamsGivingPlaces;
     std::vector<uint64_t> mClusters;     // where each cluster stepped into starts, for the demuxer's index
     std::optional<uint64_t> mClusterEnd; // while in a cluster
     bool mIsClusterSizeUnknown = false;
     std::optional<uint64_t> mClusterTime;
     bool mIsDone = false;
+
+    std::vector<CuedCluster> mCued; // until one does not hold what the Cues say, or the last is read
+    size_t mNextCued = 0;
+    std::optional<Checked> mCheck; // while in, or on the way to, the cluster that the Cues name next
+    std::vector<Place> mPending;   // of that cluster, until it holds what they say
+    Steps mResume;
+    int mHeldCues = 0;
 };
 
 } // namespace
@@ -474,7 +719,13 @@ std::unique_ptr<PlaceFinder> MakeMatroskaPlaces(const Container& inContainer, co
     std::vector<Track> tracks = ReadTracks(segment->tracks);
     if (!MatchStreams(tracks, inContainer.GetStreams()))
         return nullptr;
-    return std::make_unique<MatroskaPlaces>(inFile, *segment, std::move(tracks));
+    Cues cues = ReadCues(segment->cues, *segment, tracks);
+    // Where Cues before the clusters name none that a cut took, and the last that they name holds what they say, the
+    // demuxer seeks by them to every keyframe in the file, and after the last it reads on from there.
+    if (cues.areAllInFile && !cues.clusters.empty() &&
+        MatroskaPlaces(inFile, *segment, tracks, {cues.clusters.back()}).HoldsFirstCue())
+        return nullptr;
+    return std::make_unique<MatroskaPlaces>(inFile, *segment, std::move(tracks), std::move(cues.clusters));
 }
 
 } // namespace vantrel::places
