@@ -213,6 +213,11 @@ const Kind kKinds[] = {
     {"OP-Atom DV", "720x576", "-c:v dvvideo -pix_fmt yuv420p -an -f mxf_opatom", "mxf"},
     {"1080 H.264 with AAC in Matroska written to a pipe", "1920x1080",
      "-c:v libx264 -preset veryfast -b:v 8M -g 25 -pix_fmt yuv420p -c:a aac -f matroska - >", "mkv", true},
+    // Room for the Cues kept before the clusters, where the writer puts them once it has finished, and a cut keeps
+    // those of the clusters that it lost.
+    {"1080 H.264 with AAC in Matroska, its Cues before the clusters", "1920x1080",
+     "-c:v libx264 -preset veryfast -b:v 8M -g 25 -pix_fmt yuv420p -c:a aac -reserve_index_space 65536 -f matroska",
+     "mkv"},
     {"MJPEG with PCM in AVI, as dashcams write it", "1280x720", "-c:v mjpeg -q:v 6 -c:a pcm_s16le -f avi", "avi"},
 };
 
