@@ -12,6 +12,16 @@ namespace {
 
 using tovikmediatypes::Ticks;
 
+// Where no picture that others do not lean on changes how many the decoder holds back, those of the packets that only
+// lead up to the judged ones need not be decoded: their frames take no place, and their faults are not judged. So it is
+// in MPEG-1 and MPEG-2 video, whose B-pictures are never leant on and whose decoder holds back one picture whatever
+// comes; a decoder of other codecs may learn from them to hold back more.
+bool LeadsUpByReferences(const Track& inTrack)
+{
+    const AVCodecID codec = inTrack.parameters->codec_id;
+    return codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
+}
+
 int64_t StampOf(const AVPacket& inPacket)
 {
     return inPacket.pts != AV_NOPTS_VALUE ? inPacket.pts : inPacket.dts;
@@ -76,10 +86,12 @@ std::optional<std::vector<ffmpeg::Frame>> DecodeCleanlyAcrossFrames(const Track&
 // decoder had held every frame back until the end, with the frames' properties but not their pictures. Otherwise the
 // packets are decoded again, one frame at a time. Threads that share a frame's slices leave a picture unmarked where a
 // cut took its last slices whole, so this pass takes them only for Threading::kWithinFrames, for packets that are all
-// known to be whole: each frame comes out in the same turn as on one thread.
+// known to be whole: each frame comes out in the same turn as on one thread. Of the packets before
+// inSkipsUnreferencedBefore, which only lead up to the others, this pass decodes those that other pictures lean on.
 template <typename TakeFrame>
 void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<AVPacket* const> inPackets,
-               const TakeFrame& inTakeFrame, const std::function<void(const AVPacket&)>& inBeforeSend = {})
+               const TakeFrame& inTakeFrame, const std::function<void(const AVPacket&)>& inBeforeSend = {},
+               size_t inSkipsUnreferencedBefore = 0)
 {
     // A decoder that has no threads across frames brings each out in its turn.
     const bool hasFrameThreads = inTrack.codec->capabilities & AV_CODEC_CAP_FRAME_THREADS;
@@ -104,6 +116,7 @@ void DecodeAll(const Track& inTrack, Decoder::Threading inThreading, std::span<A
         const AVPacket* packet = next < inPackets.size() ? inPackets[next] : nullptr;
         if (packet && inBeforeSend)
             inBeforeSend(*packet);
+        decoder.SetSkipUnreferenced(next < inSkipsUnreferencedBefore);
         decoder.Send(packet);
         bool hasFailed = decoder.TakeFailure();
         while (ffmpeg::Frame frame = decoder.Receive()) {
@@ -236,7 +249,8 @@ std::optional<Ticks> FindPictureEndInTurn(const VideoTrack& inTrack, std::span<A
             if (const std::optional<int64_t> place = clock.TimestampOf(*inFrame))
                 shown.push_back({*place, !hasFailed && hasAllBefore && IsClean(*inFrame)});
         },
-        [&clock](const AVPacket& inPacket) { clock.NotePacket(inPacket); });
+        [&clock](const AVPacket& inPacket) { clock.NotePacket(inPacket); },
+        LeadsUpByReferences(inTrack) ? inJudgedFrom : 0);
 
     if (shown.empty())
         return hasFailed ? std::optional(inTrack.TimeOf(inPackets[inJudgedFrom]->dts)) : std::nullopt;

@@ -226,7 +226,7 @@ private:
         const auto missesTailStart = [&] { return mVideo && mVideo->MissesTailStart(*mMedia.video); };
         bool hasJumped = false;
         if (mMedia.places) {
-            hasJumped = JumpToTail(guide, kTailMicroseconds);
+            hasJumped = mVideo ? JumpToCheckedTail() : JumpToTail(guide, kTailMicroseconds);
             for (int64_t tail = 2 * kTailMicroseconds; hasJumped; tail *= 2) {
                 while (ObserveNextPacket()) {
                 }
@@ -311,6 +311,28 @@ private:
             back /= mMedia.video->StepsIn(mMedia.video->frameDuration);
         const int64_t target = av_sat_sub64(*end, back);
         return target > inGuide.firstTimestamp && JumpTo(inGuide, target);
+    }
+
+    // To the keyframe from which the check of pictures keeps what it needs: as many keyframes before the last of the
+    // picture's places as it decodes groups, as the last may be the picture that a cut went through, and as many
+    // pictures as it looks among for those stored ahead of their turn; not further back than it can keep.
+    bool JumpToCheckedTail()
+    {
+        const VideoTrack& video = *mMedia.video;
+        const std::optional<int64_t> end = mMedia.places->FindEnd(video.streamIndex);
+        const std::optional<Place> aimed =
+            end ? mMedia.places->FindKeyframeBack(video.streamIndex, *end, mVideo->CountGroupsToKeep(video))
+                : std::nullopt;
+        if (!aimed)
+            return false;
+        // The places of pictures that are counted from the start carry their count.
+        const int64_t step = IsVideoCounted() ? 1 : std::max<int64_t>(video.StepsIn(video.frameDuration), 1);
+        const auto back = [&](size_t inPictures) {
+            return av_sat_sub64(*end, step * static_cast<int64_t>(inPictures));
+        };
+        const int64_t target = std::max(std::min(aimed->timestamp, back(TrackSurvey::CountLatestPictures())),
+                                        back(mVideo->CountMostTailPackets()));
+        return target > video.firstTimestamp && JumpTo(video, target);
     }
 
     bool IsVideoCounted() const { return mVideo && mMedia.video->timing == FrameTiming::kCounted; }

@@ -275,6 +275,21 @@ void TrackSurvey::NumberTail(const VideoTrack& inTrack)
     }
 }
 
+// Pictures that take their places in turn are decoded from the third keyframe before the end; others from the second,
+// where the last finds fault. Pictures that are only counted are not decoded.
+size_t TrackSurvey::CountGroupsToKeep(const VideoTrack& inTrack) const
+{
+    const bool takesPlacesInTurn = FrameClock(inTrack).NeedsRunUp();
+    if (!mKeepsTail || (inTrack.timing == FrameTiming::kCounted && !takesPlacesInTurn))
+        return 1;
+    return takesPlacesInTurn ? kTailGroups : 2;
+}
+
+size_t TrackSurvey::CountLatestPictures()
+{
+    return kLatestStampCount;
+}
+
 bool TrackSurvey::MissesTailStart(const VideoTrack& inTrack) const
 {
     return mKeepsTail && FrameClock(inTrack).NeedsRunUp() && !mHasDroppedTail &&

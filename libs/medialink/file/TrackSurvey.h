@@ -65,6 +65,12 @@ public:
     // in an AVI file whose index is gone.
     bool MissesTailStart(const VideoTrack& inTrack) const;
     bool CheckSoundEnd(const AudioTrack& inTrack, tovikmediatypes::Ticks inFrameDuration);
+    // How far before the last picture the check of pictures looks, at the most: the groups that it decodes, each from
+    // its keyframe; the latest pictures, among which it finds those stored ahead of their turn; and the most packets
+    // that it keeps, beyond which a tail is of no use to it.
+    size_t CountGroupsToKeep(const VideoTrack& inTrack) const;
+    static size_t CountLatestPictures();
+    size_t CountMostTailPackets() const { return mMaxTailPackets; }
     // Whether a check ended the track earlier than its packets do.
     bool IsEndedByCheck() const { return mIsEndedByCheck; }
     // The time at which the last whole packet seen ends, or where a check found the end; inFrameDuration stands in

@@ -38,6 +38,21 @@ std::optional<int64_t> FilePlaces::FindEnd(int inStream)
     return stream->second.latest;
 }
 
+std::optional<Place> FilePlaces::FindKeyframeBack(int inStream, int64_t inTimestamp, size_t inCount) const
+{
+    const auto stream = mStreams.find(inStream);
+    if (stream == mStreams.end() || inCount == 0)
+        return std::nullopt;
+    const std::shared_lock lock(mMutex);
+    const std::vector<size_t>& kept = stream->second.kept;
+    const auto before =
+        std::ranges::lower_bound(kept, inTimestamp, {}, [this](size_t inKept) { return mKept[inKept].timestamp; });
+    const auto count = static_cast<size_t>(before - kept.begin());
+    if (count == 0)
+        return std::nullopt;
+    return mKept[kept[count - std::min(count, inCount)]];
+}
+
 std::optional<Place> FilePlaces::FindAt(int inStream, int64_t inPosition) const
 {
     const auto stream = mStreams.find(inStream);

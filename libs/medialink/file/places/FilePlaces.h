@@ -25,6 +25,9 @@ public:
     std::optional<Place> FindKeyframe(int inStream, int64_t inTimestamp);
     // The latest timestamp of a kept stream's packets, which learns all there is. Raises LinkError.
     std::optional<int64_t> FindEnd(int inStream);
+    // Of the kept keyframes of a stream that lie before a timestamp, the inCount-th from the last, or the first where
+    // there are fewer, among those learnt so far. Nothing where none lies before it.
+    std::optional<Place> FindKeyframeBack(int inStream, int64_t inTimestamp, size_t inCount) const;
     // The kept place of a stream that starts at a position in the file, among those learnt so far.
     std::optional<Place> FindAt(int inStream, int64_t inPosition) const;
 
