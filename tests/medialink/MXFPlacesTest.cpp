@@ -4,10 +4,12 @@
 #include "libs/medialink/file/places/Kinds.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Folders.h"
+#include "tests/support/MXFLayouts.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -17,10 +19,33 @@ namespace {
 constexpr int kSeconds = 6;
 const std::string kSound = "-f lavfi -i sine=r=48000:d=" + std::to_string(kSeconds) + " -c:a pcm_s16le ";
 
-std::string Pictures(const std::string& inSize)
+std::string Pictures(const std::string& inSize, int inSeconds = kSeconds)
 {
-    return "-f lavfi -i testsrc2=s=" + inSize + ":r=25:d=" + std::to_string(kSeconds) + " ";
+    return "-f lavfi -i testsrc2=s=" + inSize + ":r=25:d=" + std::to_string(inSeconds) + " ";
 }
+
+// Long enough for body partitions, which the writer starts about every ten seconds, each with the index of the
+// essence of the one before.
+constexpr int kPartitionedSeconds = 30;
+const std::string kPartitionedSound =
+    "-f lavfi -i sine=r=48000:d=" + std::to_string(kPartitionedSeconds) + " -c:a pcm_s16le ";
+const std::string kPartitionedMPEG2 = Pictures("320x240", kPartitionedSeconds) + kPartitionedSound +
+                                      "-c:v mpeg2video -threads 1 -b:v 4M -g 12 -bf 2 -f mxf";
+
+const std::string kD10 =
+    Pictures("720x608") + kSound +
+    "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 1 -b:v 30M -minrate 30M -maxrate 30M "
+    "-bufsize 1200000 -rc_init_occupancy 1200000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
+    "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10";
+
+// How the file's partitions are laid out: as the writer did, or as other writers do.
+enum class Layout {
+    kWritten,
+    kIndexWithItsEssence,
+    // D-10's units split into body partitions of 40 each.
+    kPartitionsOfUnits,
+};
+constexpr uint64_t kUnitsPerPartition = 40;
 
 const struct Kind {
     const char* name;
@@ -29,13 +54,12 @@ const struct Kind {
     size_t runIn = 0;
     // Whose units are all of one size, so that their places are counted rather than stepped to.
     bool isCounted = false;
+    Layout layout = Layout::kWritten;
+    // Whose units' places come from what the partitions state, an index of their own essence or its offset, rather
+    // than from stepping over every unit.
+    bool isStated = false;
 } kKinds[] = {
-    {"D-10 with AES3 sound",
-     Pictures("720x608") + kSound +
-         "-c:v mpeg2video -g 1 -pix_fmt yuv422p -flags +ildct+ilme -top 1 -b:v 30M -minrate 30M -maxrate 30M "
-         "-bufsize 1200000 -rc_init_occupancy 1200000 -rc_max_vbv_use 1 -rc_min_vbv_use 1 -intra_vlc 1 "
-         "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10",
-     0, true},
+    {"D-10 with AES3 sound", kD10, 0, true},
     {"MPEG-2 long-GOP with PCM",
      Pictures("960x540") + kSound + "-c:v mpeg2video -threads 1 -b:v 20M -g 12 -bf 2 -f mxf", 1000},
     {"intra MPEG-2 with PCM", Pictures("320x240") + kSound + "-c:v mpeg2video -threads 1 -g 1 -f mxf", 1000},
@@ -51,7 +75,53 @@ const struct Kind {
      "-non_linear_quant 1 -dc 10 -qmax 12 -f mxf_d10",
      1000},
     {"DV in OP-Atom", Pictures("720x576") + "-c:v dvvideo -pix_fmt yuv420p -f mxf_opatom", 0, true},
+    // In body partitions, each with the index of the essence before it, which is already learnt where it is met.
+    {"MPEG-2 long-GOP in partitions", kPartitionedMPEG2},
+    {"MPEG-2 long-GOP in partitions with their index", kPartitionedMPEG2, 1000, false, Layout::kIndexWithItsEssence,
+     true},
+    {"D-10 in partitions", kD10, 0, false, Layout::kPartitionsOfUnits, true},
 };
+
+// The elements from the header partition on that are all in the file.
+int64_t CountElements(const std::string& inBytes, size_t inRunIn)
+{
+    int64_t count = 0;
+    for (size_t at = inRunIn; at + 17 <= inBytes.size(); ++count) {
+        const uint8_t first = static_cast<uint8_t>(inBytes[at + 16]);
+        size_t length = first;
+        size_t head = 17;
+        if (first >= 0x80) {
+            length = 0;
+            for (size_t index = 0; index < (first & 0x7fu); ++index)
+                length = length << 8 | static_cast<uint8_t>(inBytes.at(at + 17 + index));
+            head += first & 0x7f;
+        }
+        at += head + length;
+    }
+    return count;
+}
+
+// The file that the kind's encoding writes, laid out as the kind's are.
+Path MakeFile(const Kind& inKind, const TemporaryFolder& inFolder)
+{
+    const Path written = MakeMedia("whole.mxf", inKind.encoding);
+    if (inKind.layout == Layout::kWritten)
+        return written;
+    const std::string bytes = ReadFile(written);
+    const Path laid = inFolder / "laid.mxf";
+    if (inKind.layout == Layout::kIndexWithItsEssence) {
+        WriteFile(laid, mxf::MoveIndexToItsEssence(bytes));
+    } else {
+        // The size of every unit, as the header's index states it.
+        const size_t unitBytes = bytes.find(std::string_view("\x3f\x05\x00\x04", 4));
+        EXPECT_NE(unitBytes, std::string::npos);
+        uint64_t size = 0;
+        for (size_t index = 4; index < 8; ++index)
+            size = size << 8 | static_cast<uint8_t>(bytes.at(unitBytes + index));
+        WriteFile(laid, mxf::SplitIntoPartitions(bytes, size, kUnitsPerPartition));
+    }
+    return laid;
+}
 
 int64_t StampOf(const AVPacket& inPacket)
 {
@@ -152,8 +222,8 @@ protected:
 TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
 {
     const Kind& kind = GetParam();
-    const Path whole = MakeMedia("whole.mxf", kind.encoding);
-    const vantrel::LocalFile file{tovikcore::File(Cut(whole, kind.runIn).string())};
+    const Path cut = Cut(MakeFile(kind, mFolder), kind.runIn);
+    const vantrel::LocalFile file{tovikcore::File(cut.string())};
     vantrel::Container container(file);
     container.AnalyzeStreams();
     const std::vector<vantrel::Place> expected = ReadFromStart(container).places;
@@ -176,10 +246,14 @@ TEST_P(MXFPlaces, AreWhereAReadFromTheStartFindsThePackets)
         ASSERT_EQ(Describe(places[index]), Describe(expected[index])) << index;
 
     // Learning reads the heads of elements and the first bytes of pictures: far less than an element's worth each. Of
-    // units of one size, it reads the heads of a few.
+    // units of one size, it reads the heads of a few. Where the partitions state where the units are, less than a key
+    // and the first byte of a length of each element of the essence, which stepping over them could not.
     constexpr int64_t kMostForAPlace = 1024;
     constexpr int64_t kHeadSize = 16 + 9;
-    EXPECT_LT(learnt, kind.isCounted ? std::ssize(places) * kHeadSize / 10 : std::ssize(places) * kMostForAPlace);
+    constexpr int64_t kLeastHead = 16 + 1;
+    EXPECT_LT(learnt, kind.isCounted  ? std::ssize(places) * kHeadSize / 10
+                      : kind.isStated ? CountElements(ReadFile(cut), kind.runIn) * kLeastHead
+                                      : std::ssize(places) * kMostForAPlace);
 
     // The stamps come from the packets that the open has read already: of the file's start, making it reads the heads
     // that lead to the essence, short of the end of the first picture, besides the search for the header partition
@@ -204,7 +278,7 @@ TEST_P(MXFPlaces, AreNotLearntWhereTheFileKeepsItsIndex)
 TEST_P(MXFPlaces, MoveTheDemuxerToThePacketThere)
 {
     const Kind& kind = GetParam();
-    const vantrel::LocalFile file{tovikcore::File(Cut(MakeMedia("whole.mxf", kind.encoding), kind.runIn).string())};
+    const vantrel::LocalFile file{tovikcore::File(Cut(MakeFile(kind, mFolder), kind.runIn).string())};
     vantrel::Container container(file);
     container.AnalyzeStreams();
     const std::set<int> presented = ReadFromStart(container).presented;
@@ -276,23 +350,38 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
     };
     const std::string constant = cut(kKinds[0].encoding);
     const std::string atom = cut(std::ranges::find(kKinds, std::string("DV in OP-Atom"), &Kind::name)->encoding);
+    // Of body partitions each with the index of its own essence, the second of them and its index, which the demuxer
+    // does not read as it opens the file.
+    const std::string partitioned = [&] {
+        const std::string laid = mxf::MoveIndexToItsEssence(ReadFile(MakeMedia("whole.mxf", kPartitionedMPEG2)));
+        return laid.substr(0, laid.size() * 4 / 5);
+    }();
+    constexpr std::string_view kBodyKey = "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01\x03"sv;
+    const size_t second = partitioned.find(kBodyKey, FindValue(partitioned, kBodyKey));
+    const size_t body = FindValue(partitioned.substr(second), kBodyKey) + second;
+    // The count of the index's entries, and the offset in the essence of its hundredth unit, each of 15 bytes.
+    const size_t entries = partitioned.find("\x3f\x0a"sv, body) + 4;
+    const size_t hundredth = entries + 8 + 100 * 15 + 3;
     const size_t header = FindValue(constant, "\x06\x0e\x2b\x34\x02\x05\x01\x01\x0d\x01\x02\x01\x01\x02"sv);
     // An index table segment's constant size of unit, its tag and its length.
     const size_t unitBytes = constant.find("\x3f\x05\x00\x04"sv, header) + 4;
     // The one element that holds every picture, whose length is stated in eight bytes.
     const size_t allPictures = FindValue(atom, "\x06\x0e\x2b\x34\x01\x02\x01\x01\x0d\x01\x03\x01\x18"sv) - 8;
 
-    const std::vector<vantrel::Place> before = [&] {
-        const Path path = folder / "constant.mxf";
-        WriteFile(path, constant);
+    const auto learn = [&](const std::string& inBytes) {
+        const Path path = folder / "whole.mxf";
+        WriteFile(path, inBytes);
         const vantrel::LocalFile file{tovikcore::File(path.string())};
         std::vector<vantrel::Place> places;
         for (const auto finder = vantrel::places::MakeMXFPlaces(vantrel::Container(file), file, ReadOpening(file));
              finder && finder->FindMore(places);) {
         }
         return places;
-    }();
-    ASSERT_GT(before.size(), 100u);
+    };
+    const std::map<const std::string*, std::vector<vantrel::Place>> before = {{&constant, learn(constant)},
+                                                                              {&partitioned, learn(partitioned)}};
+    for (const auto& [bytes, places] : before)
+        ASSERT_GT(places.size(), 100u);
 
     const struct {
         const char* name;
@@ -309,6 +398,13 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
         {"a unit of 2^32 - 1 bytes", constant, unitBytes, ~uint32_t{0}, 4, true},
         {"an element of 2^63 bytes", atom, allPictures, uint64_t{1} << 63, 8, false},
         {"an element of 2^64 - 1 bytes", atom, allPictures, ~uint64_t{0}, 8, false},
+        // Stepped over as where the partition states no index.
+        {"a body partition's index of 2^63 bytes", partitioned, body + 40, uint64_t{1} << 63, 8, true},
+        {"a body partition's index past the file", partitioned, body + 40, partitioned.size(), 8, true},
+        {"a body partition at 2^63 in the essence", partitioned, body + 52, uint64_t{1} << 63, 8, true},
+        {"more index entries than the segment holds", partitioned, entries, ~uint32_t{0}, 4, true},
+        {"a unit at 2^63 in the essence", partitioned, hundredth, uint64_t{1} << 63, 8, true},
+        {"a unit at 2^64 - 1 in the essence", partitioned, hundredth, ~uint64_t{0}, 8, true},
     };
     for (const auto& [name, bytes, at, value, byteCount, findsAll] : cases) {
         SCOPED_TRACE(name);
@@ -329,9 +425,10 @@ TEST(MXFPlacesStated, PastTheFileAreRefused)
         while (finder && finder->FindMore(places)) {
         }
         if (findsAll) {
-            ASSERT_EQ(places.size(), before.size());
+            const std::vector<vantrel::Place>& expected = before.at(&bytes);
+            ASSERT_EQ(places.size(), expected.size());
             for (size_t index = 0; index < places.size(); ++index)
-                EXPECT_EQ(places[index].position, before[index].position);
+                EXPECT_EQ(Describe(places[index]), Describe(expected[index]));
         } else {
             EXPECT_THAT(places, testing::IsEmpty());
         }

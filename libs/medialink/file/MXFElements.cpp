@@ -14,6 +14,22 @@ namespace {
 // Of a partition pack's value: versions, alignment, this partition, the one before, the footer, the byte counts of
 // the header metadata and of the index, the index's stream, the body's offset and its stream.
 constexpr int64_t kPartitionValueSize = 2 + 2 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 8 + 4;
+// An index table segment's local set: tags of two bytes, each with a length of two.
+constexpr uint16_t kIndexStartPosition = 0x3f0c;
+constexpr uint16_t kIndexDuration = 0x3f0d;
+constexpr uint16_t kEditUnitByteCount = 0x3f05;
+constexpr uint16_t kIndexSID = 0x3f06;
+constexpr uint16_t kIndexBodySID = 0x3f07;
+constexpr uint16_t kSliceCount = 0x3f08;
+constexpr uint16_t kIndexEntryArray = 0x3f0a;
+// Of an index entry: its temporal offset, its key frame offset and its flags, then the unit's offset in the essence
+// container, then one offset for each slice after the first, then the entries of the position table.
+constexpr uint64_t kEntryFlagsAt = 2;
+constexpr uint64_t kEntryOffsetAt = 3;
+constexpr uint64_t kEntrySlicesAt = 11;
+constexpr uint64_t kArrayHead = 8; // the count of entries and the size of each
+// Of a segment, what is read first to see whether its units are wanted: the items before its entries, most often.
+constexpr int64_t kSegmentHead = 128;
 // What may come before the header partition, whose offsets count from its own first byte.
 constexpr int64_t kMaxRunIn = 65536;
 
@@ -115,6 +131,93 @@ std::optional<Partition> ReadPartition(const LocalFile& inFile, int64_t inAt)
         partition.bodySID = AV_RB32(value.data() + 60);
     }
     return partition;
+}
+
+namespace {
+
+std::optional<IndexSegment> ParseIndexSegment(std::span<const uint8_t> inSet)
+{
+    IndexSegment segment;
+    uint64_t sliceCount = 0;
+    std::span<const uint8_t> entries;
+    for (size_t at = 0; at + 4 <= inSet.size();) {
+        const uint16_t tag = AV_RB16(inSet.data() + at);
+        const size_t length = AV_RB16(inSet.data() + at + 2);
+        if (length > inSet.size() - at - 4)
+            return std::nullopt;
+        const std::span<const uint8_t> value = inSet.subspan(at + 4, length);
+        if (tag == kIndexStartPosition && length == 8)
+            segment.start = AV_RB64(value.data());
+        else if (tag == kEditUnitByteCount && length == 4)
+            segment.unitBytes = AV_RB32(value.data());
+        else if (tag == kIndexSID && length == 4)
+            segment.indexSID = AV_RB32(value.data());
+        else if (tag == kIndexBodySID && length == 4)
+            segment.bodySID = AV_RB32(value.data());
+        else if (tag == kSliceCount && length == 1)
+            sliceCount = value[0];
+        else if (tag == kIndexEntryArray)
+            entries = value;
+        at += 4 + length;
+    }
+    if (entries.size() < kArrayHead)
+        return segment;
+    const uint64_t count = AV_RB32(entries.data());
+    const uint64_t size = AV_RB32(entries.data() + 4);
+    if (size < kEntrySlicesAt + 4 * sliceCount || count > (entries.size() - kArrayHead) / size)
+        return std::nullopt;
+    segment.entries.resize(count);
+    for (uint64_t index = 0; index < count; ++index) {
+        const uint8_t* entry = entries.data() + kArrayHead + index * size;
+        IndexSegment::Entry& parsed = segment.entries[index];
+        parsed.flags = entry[kEntryFlagsAt];
+        parsed.offset = AV_RB64(entry + kEntryOffsetAt);
+        for (uint64_t slice = 0; slice < sliceCount; ++slice)
+            parsed.slices.push_back(AV_RB32(entry + kEntrySlicesAt + 4 * slice));
+    }
+    return segment;
+}
+
+// Whether the first items of a segment's set state that all its units come before inBefore.
+bool IsAllBefore(std::span<const uint8_t> inHead, uint64_t inBefore)
+{
+    std::optional<uint64_t> start;
+    std::optional<uint64_t> duration;
+    for (size_t at = 0; at + 4 <= inHead.size() && (!start || !duration);) {
+        const uint16_t tag = AV_RB16(inHead.data() + at);
+        const size_t length = AV_RB16(inHead.data() + at + 2);
+        if (length > inHead.size() - at - 4)
+            break;
+        if (tag == kIndexStartPosition && length == 8)
+            start = AV_RB64(inHead.data() + at + 4);
+        else if (tag == kIndexDuration && length == 8)
+            duration = AV_RB64(inHead.data() + at + 4);
+        at += 4 + length;
+    }
+    return start && duration && *duration > 0 && *start < inBefore && *duration <= inBefore - *start;
+}
+
+} // namespace
+
+std::vector<IndexSegment> ReadIndexSegments(const LocalFile& inFile, int64_t inAt, uint64_t inByteCount,
+                                            uint64_t inBefore)
+{
+    if (inAt < 0 || inAt > inFile.GetSize() || inByteCount > static_cast<uint64_t>(inFile.GetSize() - inAt))
+        return {};
+    const int64_t end = inAt + static_cast<int64_t>(inByteCount);
+    std::vector<IndexSegment> segments;
+    for (std::optional<Element> element = ReadElement(inFile, inAt); element && element->End() <= end;
+         element = ReadElement(inFile, element->End())) {
+        if (!StartsWith(element->key, kIndexSegmentKey))
+            continue;
+        if (inBefore > 0 &&
+            IsAllBefore(ends::ReadExactly(inFile, element->value, std::min(element->length, kSegmentHead)), inBefore))
+            continue;
+        const ends::Bytes set = ends::ReadExactly(inFile, element->value, element->length);
+        if (std::optional<IndexSegment> segment = ParseIndexSegment(set))
+            segments.push_back(std::move(*segment));
+    }
+    return segments;
 }
 
 std::optional<int64_t> FindHeaderPartition(const LocalFile& inFile)

@@ -108,6 +108,33 @@ struct Partition {
 
 std::optional<Partition> ReadPartition(const LocalFile& inFile, int64_t inAt);
 
+// An index table segment: where the edit units of a stretch of one essence container start within it, or the one size
+// of them all.
+struct IndexSegment {
+    // Of an edit unit's flags: decoding may start at it; and it is predicted from others, forwards or backwards.
+    static constexpr uint8_t kRandomAccess = 0x80;
+    static constexpr uint8_t kPredicted = 0x30;
+
+    struct Entry {
+        uint8_t flags = 0;
+        uint64_t offset = 0; // of the unit's first byte, within the essence container
+        // Where each slice of the unit after the first starts, from the unit's first byte.
+        std::vector<uint32_t> slices;
+    };
+
+    uint64_t start = 0;     // the number of its first unit, counted from the container's first
+    uint64_t unitBytes = 0; // where all units are of this size, which the segment then does not list
+    uint32_t indexSID = 0;
+    uint32_t bodySID = 0;
+    std::vector<Entry> entries; // from start on, one for each unit
+};
+
+// The index table segments among the elements of inByteCount bytes from inAt, as a partition's pack counts its index.
+// None where they would reach past the end of the file; a segment whose entries do not fit its own length is passed
+// over. inBefore: where a segment states that all its units come before this number, it is passed over unread.
+std::vector<IndexSegment> ReadIndexSegments(const LocalFile& inFile, int64_t inAt, uint64_t inByteCount,
+                                            uint64_t inBefore = 0);
+
 // The header partition's key may not occur in the run-in before it.
 std::optional<int64_t> FindHeaderPartition(const LocalFile& inFile);
 

@@ -25,11 +25,6 @@ constexpr int64_t kHeadBlock = 64;
 constexpr std::array<int64_t, 3> kPictureProbes = {32, 512, 4096};
 constexpr int kMaxElementsBeforeEssence = 1 << 14;
 
-// An index table segment's local set: tags of two bytes, each with a length of two.
-constexpr uint16_t kIndexStartPosition = 0x3f0c;
-constexpr uint16_t kEditUnitByteCount = 0x3f05;
-constexpr uint16_t kIndexBodySID = 0x3f07;
-constexpr int64_t kMaxConstantSegment = 1 << 12;
 // The items of a content package's sound, and the element of eight channels of AES3 whose samples the demuxer
 // converts: each sample is four bytes for each of the eight channels, after a header of four.
 constexpr uint8_t kPackageSoundItem = 0x06;
@@ -66,7 +61,12 @@ struct Track {
     int64_t origin = 0; // the stamp of the first, or 0 where the demuxer stamps none
     int64_t step = 1;   // from one picture's stamp to the next
     int64_t unitSamples = 0;
-    int64_t count = 0; // of the stream's pictures or samples before the next element
+    int64_t count = 0;    // of the stream's pictures or samples before the next element
+    int64_t elements = 0; // before the next
+    // Where its element lies in each edit unit, as the index lists the units: in which of the unit's slices, and how
+    // far into it.
+    size_t slice = 0;
+    int64_t delta = 0;
 
     bool IsVideo() const { return type == AVMEDIA_TYPE_VIDEO; }
     int64_t Stamp() const { return origin + (IsVideo() ? count * step : count); }
@@ -201,37 +201,13 @@ bool NamesContainer(const LocalFile& inFile, const Partition& inHeader, const st
 
 // The constant size of an edit unit that an index table segment in the header partition states for the essence that
 // follows it there.
-std::optional<int64_t> FindConstantUnit(const LocalFile& inFile, const Partition& inHeader, int64_t inEssence)
+std::optional<int64_t> FindConstantUnit(const LocalFile& inFile, const Partition& inHeader,
+                                        std::span<const IndexSegment> inSegments)
 {
-    if (inHeader.indexBytes == 0 || inHeader.bodySID == 0)
-        return std::nullopt;
-    const int64_t indexStart = inEssence - static_cast<int64_t>(inHeader.indexBytes);
-    for (std::optional<Element> element = ReadElement(inFile, indexStart); element && element->End() <= inEssence;
-         element = ReadElement(inFile, element->End())) {
-        // A segment that lists its units, which may be many, states no constant size.
-        if (!StartsWith(element->key, kIndexSegmentKey) || element->length > kMaxConstantSegment)
-            continue;
-        const ends::Bytes set = ends::ReadExactly(inFile, element->value, element->length);
-        uint64_t unitBytes = 0;
-        uint64_t start = 0;
-        uint32_t bodySID = 0;
-        for (size_t at = 0; at + 4 <= set.size();) {
-            const uint16_t tag = AV_RB16(set.data() + at);
-            const size_t length = AV_RB16(set.data() + at + 2);
-            const uint8_t* value = set.data() + at + 4;
-            if (at + 4 + length > set.size())
-                break;
-            if (tag == kEditUnitByteCount && length == 4)
-                unitBytes = AV_RB32(value);
-            else if (tag == kIndexStartPosition && length == 8)
-                start = AV_RB64(value);
-            else if (tag == kIndexBodySID && length == 4)
-                bodySID = AV_RB32(value);
-            at += 4 + length;
-        }
-        if (unitBytes > 0 && start == 0 && bodySID == inHeader.bodySID &&
-            unitBytes <= static_cast<uint64_t>(inFile.GetSize()))
-            return static_cast<int64_t>(unitBytes);
+    for (const IndexSegment& segment : inSegments) {
+        if (inHeader.bodySID != 0 && segment.unitBytes > 0 && segment.start == 0 &&
+            segment.bodySID == inHeader.bodySID && segment.unitBytes <= static_cast<uint64_t>(inFile.GetSize()))
+            return static_cast<int64_t>(segment.unitBytes);
     }
     return std::nullopt;
 }
@@ -334,11 +310,13 @@ std::optional<Element> FindHoldingElement(const LocalFile& inFile, int64_t inEss
     return std::nullopt;
 }
 
-// Learns an MXF file's places in three ways, as far as each serves: units of a constant size that the header's index
-// states, counted; all pictures in one element, each of one size, counted; otherwise the heads of the elements,
-// stepped over one by one, reading only the first bytes of a picture, which tell whether it starts a group. Each
-// stream's key and the stamps of its first packets are those that the demuxer gives when it reads from the start;
-// after them, the count of each stream's pictures and samples stamps the rest, as it does.
+// Learns an MXF file's places in the ways that the file states them, as far as each serves: units of a constant size
+// that the header's index states, counted, and counted on after each body partition from the offset in the essence
+// that its pack states; units that an index table segment lists, where the partitions met so far place them in the
+// file; all pictures in one element, each of one size, counted; otherwise the heads of the elements, stepped over one
+// by one, reading only the first bytes of a picture, which tell whether it starts a group. Each stream's key and the
+// stamps of its first packets are those that the demuxer gives when it reads from the start; after them, the count of
+// each stream's pictures and samples stamps the rest, as it does.
 class MXFPlaces : public PlaceFinder {
 public:
     MXFPlaces(const LocalFile& inFile, std::vector<Track> inTracks, int64_t inEssence)
@@ -355,6 +333,7 @@ public:
             return false;
         mUnitBytes = inUnitBytes;
         mUnitsEnd = std::min(inEnd, mFile.GetSize());
+        mIsCounting = true;
         return true;
     }
 
@@ -365,6 +344,14 @@ public:
         mNext = mTracks.front().firstPosition;
     }
 
+    // The header partition, whose essence the finder starts from, and the index that it holds.
+    void MeetHeader(const Partition& inHeader, int64_t inEssence, std::span<const IndexSegment> inSegments)
+    {
+        mPartitions.push_back({inHeader.element.position, inEssence, inHeader.bodyOffset, inHeader.bodySID});
+        TakeIndex(inSegments);
+        mIsHeaderIndexed = !mIndexed.empty();
+    }
+
     bool FindMore(std::vector<Place>& ioPlaces) override
     {
         if (mIsDone)
@@ -372,9 +359,9 @@ public:
         const size_t before = ioPlaces.size();
         if (mClipEnd > 0)
             CountClip(ioPlaces);
-        else if (mUnitBytes > 0 && mNext + mUnitBytes <= mUnitsEnd)
+        else if (mIsCounting && mNext + mUnitBytes <= mUnitsEnd)
             CountUnits(ioPlaces);
-        else
+        else if (!std::exchange(mIsHeaderIndexed, false) || !UseIndex(ioPlaces))
             StepOver(ioPlaces);
         return ioPlaces.size() > before || !mIsDone;
     }
@@ -392,6 +379,20 @@ public:
     }
 
 private:
+    // A partition that the finder met, where its essence starts, and which part of which essence container it holds.
+    struct MetPartition {
+        int64_t position = 0;
+        int64_t essence = 0;
+        uint64_t bodyOffset = 0;
+        uint32_t bodySID = 0;
+    };
+
+    // An edit unit ahead of those learnt, as an index table segment lists it.
+    struct IndexedUnit {
+        int64_t number = 0;
+        IndexSegment::Entry entry;
+    };
+
     void CountClip(std::vector<Place>& ioPlaces)
     {
         Track& track = mTracks.front();
@@ -409,19 +410,46 @@ private:
         return inUnit + inTrack.firstPosition - mEssence;
     }
 
+    enum class Counted { kYes, kMoved, kOtherwise };
+
+    // Whether the elements of the unit of a constant size that starts there are where the count puts them; or else
+    // moved, none of the stream's there, as by a partition before them; or there but not as the first unit's.
+    Counted IsCountedUnit(int64_t inUnit) const
+    {
+        Counted counted = Counted::kYes;
+        for (const Track& track : mTracks) {
+            const std::optional<Element> element = ReadElement(mFile, PlaceInUnit(track, inUnit));
+            if (!element || element->key != track.key)
+                counted = Counted::kMoved;
+            else if (element->length != track.length)
+                return Counted::kOtherwise;
+        }
+        return counted;
+    }
+
     void CountUnits(std::vector<Place>& ioPlaces)
     {
-        const int64_t units = std::min(kUnitsPerStretch, (mUnitsEnd - mNext) / mUnitBytes);
-        // A partition among them would move all that follows it: where the last unit's elements are not where the
-        // count puts them, the heads are stepped over from here on.
-        const int64_t last = mNext + (units - 1) * mUnitBytes;
-        for (const Track& track : mTracks) {
-            const std::optional<Element> element = ReadElement(mFile, PlaceInUnit(track, last));
-            if (!element || element->key != track.key || element->length != track.length) {
+        int64_t units = std::min(kUnitsPerStretch, (mUnitsEnd - mNext) / mUnitBytes);
+        // A partition among them moves all that follows it: where the last unit's elements are not where the count
+        // puts them, the units up to the partition are counted, the last of them found by halving, and the heads are
+        // stepped over from there to the partition's pack, whose offset in the essence resumes the count.
+        // Units of other sizes or other elements are stepped over from here on.
+        if (const Counted last = IsCountedUnit(mNext + (units - 1) * mUnitBytes); last != Counted::kYes) {
+            mIsCounting = false;
+            int64_t counted = -1; // the last unit known to be where the count puts it
+            for (int64_t uncounted = last == Counted::kMoved ? units - 1 : 0; uncounted - counted > 1;) {
+                const int64_t middle = counted + (uncounted - counted) / 2;
+                const Counted unit = IsCountedUnit(mNext + middle * mUnitBytes);
+                if (unit == Counted::kOtherwise)
+                    break;
+                (unit == Counted::kYes ? counted : uncounted) = middle;
+            }
+            if (counted < 0) {
                 mUnitBytes = 0;
                 StepOver(ioPlaces);
                 return;
             }
+            units = counted + 1;
         }
         for (int64_t unit = 0; unit < units; ++unit) {
             for (Track& track : mTracks) {
@@ -430,6 +458,7 @@ private:
                                     .timestamp = track.Stamp(),
                                     .isKeyframe = true});
                 track.count += track.IsVideo() ? 1 : track.unitSamples;
+                ++track.elements;
             }
             mNext += mUnitBytes;
         }
@@ -445,8 +474,234 @@ private:
                 mIsDone = true;
                 return;
             }
+            if (element->IsPartition() && MeetPartition(element->position, ioPlaces))
+                return;
             mNext = element->End();
         }
+    }
+
+    // Takes what a partition's pack and its index state. True where the finder moved on past the pack, to count units
+    // again or to the last unit that the index placed.
+    bool MeetPartition(int64_t inAt, std::vector<Place>& ioPlaces)
+    {
+        const std::optional<Partition> partition = ReadPartition(mFile, inAt);
+        const std::optional<int64_t> essence = partition ? partition->FindEssence(mFile) : std::nullopt;
+        if (!essence)
+            return false;
+        mPartitions.push_back({inAt, *essence, partition->bodyOffset, partition->bodySID});
+        // Once each stream's place in a unit is known, a segment of units already learnt is not read.
+        if (partition->indexBytes > 0)
+            TakeIndex(ReadIndexSegments(mFile, *essence - static_cast<int64_t>(partition->indexBytes),
+                                        partition->indexBytes,
+                                        mHasLayout ? static_cast<uint64_t>(mTracks.front().elements) : 0));
+        if (mUnitBytes > 0) {
+            // The offset of its essence within the container says which unit starts it.
+            const std::optional<int64_t> units = CountLearntUnits();
+            if (!units || partition->bodySID == 0 || FindEssenceSID() != partition->bodySID ||
+                partition->bodyOffset % static_cast<uint64_t>(mUnitBytes) != 0 ||
+                partition->bodyOffset / static_cast<uint64_t>(mUnitBytes) != static_cast<uint64_t>(*units))
+                return false;
+            mNext = *essence;
+            mIsCounting = true;
+            return true;
+        }
+        return UseIndex(ioPlaces);
+    }
+
+    // The units whose elements of every stream were learnt; none where some were learnt of one and not of another.
+    std::optional<int64_t> CountLearntUnits() const
+    {
+        const int64_t units = mTracks.front().elements;
+        return std::ranges::all_of(mTracks, [&](const Track& inTrack) { return inTrack.elements == units; })
+                   ? std::optional(units)
+                   : std::nullopt;
+    }
+
+    // The essence container of the streams: that of the partition whose essence holds their first elements.
+    std::optional<uint32_t> FindEssenceSID() const
+    {
+        std::optional<uint32_t> sid;
+        for (const MetPartition& partition : mPartitions) {
+            if (partition.essence > mTracks.front().firstPosition)
+                break;
+            sid = partition.bodySID;
+        }
+        return sid != 0 ? sid : std::nullopt;
+    }
+
+    // Where a byte of the essence container lies in the file: in the partition of that container whose offset in it is
+    // the largest at or below the byte's, where that partition's essence reaches so far, up to the next partition.
+    std::optional<int64_t> Locate(uint64_t inOffset) const
+    {
+        const std::optional<uint32_t> sid = FindEssenceSID();
+        // The partitions of a container state rising offsets in it, in the file's order.
+        std::optional<size_t> holder;
+        for (size_t index = mPartitions.size(); sid && !holder && index-- > 0;) {
+            if (mPartitions[index].bodySID == *sid && mPartitions[index].bodyOffset <= inOffset)
+                holder = index;
+        }
+        if (!holder)
+            return std::nullopt;
+        const MetPartition& partition = mPartitions[*holder];
+        const uint64_t within = inOffset - partition.bodyOffset;
+        if (within >= static_cast<uint64_t>(mFile.GetSize() - partition.essence))
+            return std::nullopt;
+        const int64_t position = partition.essence + static_cast<int64_t>(within);
+        if (*holder + 1 < mPartitions.size() && position >= mPartitions[*holder + 1].position)
+            return std::nullopt;
+        return position;
+    }
+
+    // Where a stream's element of the unit that starts there lies.
+    std::optional<int64_t> PlaceInIndexedUnit(const Track& inTrack, int64_t inUnit,
+                                              const IndexSegment::Entry& inEntry) const
+    {
+        if (inTrack.slice > inEntry.slices.size())
+            return std::nullopt;
+        return inUnit + (inTrack.slice > 0 ? int64_t{inEntry.slices[inTrack.slice - 1]} : 0) + inTrack.delta;
+    }
+
+    // Each stream's slice and place in it, from the first two units, whose elements are those of the first packets.
+    // False where the second unit is not as its packets show.
+    bool LearnLayout(const IndexSegment& inSegment)
+    {
+        if (inSegment.start != 0 || inSegment.entries.size() < 2)
+            return false;
+        const std::optional<int64_t> first = Locate(inSegment.entries[0].offset);
+        const std::optional<int64_t> second = Locate(inSegment.entries[1].offset);
+        if (!first || !second || *second <= *first)
+            return false;
+        const IndexSegment::Entry& entry = inSegment.entries[0];
+        for (Track& track : mTracks) {
+            const int64_t within = track.firstPosition - *first;
+            if (within < 0 || within >= *second - *first)
+                return false;
+            track.slice = static_cast<size_t>(
+                std::ranges::count_if(entry.slices, [&](uint32_t inSlice) { return int64_t{inSlice} <= within; }));
+            track.delta = within - (track.slice > 0 ? int64_t{entry.slices[track.slice - 1]} : 0);
+        }
+        return std::ranges::all_of(mTracks, [&](const Track& inTrack) {
+            return PlaceInIndexedUnit(inTrack, *second, inSegment.entries[1]) == inTrack.secondPosition;
+        });
+    }
+
+    // Keeps the units that the segments list for the streams' essence ahead of those learnt.
+    void TakeIndex(std::span<const IndexSegment> inSegments)
+    {
+        const std::optional<uint32_t> sid = FindEssenceSID();
+        for (const IndexSegment& segment : inSegments) {
+            if (segment.unitBytes > 0 || !sid || segment.bodySID != *sid ||
+                segment.start > static_cast<uint64_t>(INT64_MAX) - segment.entries.size())
+                continue;
+            mHasLayout = mHasLayout || LearnLayout(segment);
+            const int64_t learnt = mTracks.front().elements;
+            for (size_t index = 0; index < segment.entries.size(); ++index) {
+                const int64_t number = static_cast<int64_t>(segment.start + index);
+                if (number >= learnt && (mIndexed.empty() || number > mIndexed.back().number))
+                    mIndexed.push_back({number, segment.entries[index]});
+            }
+        }
+    }
+
+    // Whether the unit's elements of every stream are where the index puts them, in the file's order, and each of the
+    // stream's key, sound of the length that its first element has.
+    bool IsIndexedUnit(int64_t inUnit, const IndexSegment::Entry& inEntry) const
+    {
+        int64_t after = inUnit;
+        for (const Track& track : mTracks) {
+            const std::optional<int64_t> place = PlaceInIndexedUnit(track, inUnit, inEntry);
+            const std::optional<Element> element = place ? ReadElement(mFile, *place) : std::nullopt;
+            if (!element || element->position < after || element->key != track.key ||
+                (!track.IsVideo() && element->length != track.length))
+                return false;
+            after = element->position + 1;
+        }
+        return true;
+    }
+
+    // Places the units that the index lists from the first not yet learnt, up to the last that the partitions met so
+    // far place in the file and whose elements are where the index puts them, then steps on from that last one.
+    bool UseIndex(std::vector<Place>& ioPlaces)
+    {
+        const std::optional<int64_t> learnt = CountLearntUnits();
+        if (!mHasLayout || !learnt)
+            return false;
+        std::erase_if(mIndexed, [&](const IndexedUnit& inUnit) { return inUnit.number < *learnt; });
+        std::vector<int64_t> starts;
+        for (const IndexedUnit& unit : mIndexed) {
+            const std::optional<int64_t> start = Locate(unit.entry.offset);
+            if (unit.number != *learnt + std::ssize(starts) || !start ||
+                *start < (starts.empty() ? mNext : starts.back() + 1))
+                break;
+            starts.push_back(*start);
+        }
+        if (starts.size() < 2)
+            return false;
+        // Each unit's sound holds as many samples as the first, where its element is of the first's length: its head
+        // says so, which the index does not.
+        int64_t last = 0;
+        for (; last + 1 < std::ssize(starts); ++last) {
+            const IndexSegment::Entry& entry = mIndexed[static_cast<size_t>(last)].entry;
+            const bool isSized = std::ranges::all_of(mTracks, [&](const Track& inTrack) {
+                if (inTrack.IsVideo())
+                    return true;
+                const std::optional<int64_t> place = PlaceInIndexedUnit(inTrack, starts[last], entry);
+                const std::optional<Element> element = place ? ReadElement(mFile, *place) : std::nullopt;
+                return element && element->key == inTrack.key && element->length == inTrack.length;
+            });
+            if (!isSized)
+                break;
+        }
+        // The last unit that the elements confirm, found by halving: a partition among the units moves all after it.
+        int64_t confirmed = -1;
+        for (int64_t unconfirmed = last + 1; unconfirmed - confirmed > 1;) {
+            const int64_t middle = confirmed + (unconfirmed - confirmed) / 2;
+            (IsIndexedUnit(starts[static_cast<size_t>(middle)], mIndexed[static_cast<size_t>(middle)].entry)
+                 ? confirmed
+                 : unconfirmed) = middle;
+        }
+        if (confirmed < 1)
+            return false;
+        for (int64_t index = 0; index < confirmed; ++index) {
+            const IndexSegment::Entry& entry = mIndexed[static_cast<size_t>(index)].entry;
+            const int64_t start = starts[static_cast<size_t>(index)];
+            for (Track& track : mTracks) {
+                const int64_t position = *PlaceInIndexedUnit(track, start, entry);
+                bool isKeyframe = true;
+                // A picture that the index says neither starts a group nor stands alone is none; of the others, the
+                // picture's own first bytes tell it, as the demuxer's parser flags it.
+                if (track.IsVideo() && track.pictures != Pictures::kAllKeys) {
+                    isKeyframe = (entry.flags & IndexSegment::kRandomAccess) != 0 ||
+                                 (entry.flags & IndexSegment::kPredicted) == 0;
+                    if (isKeyframe) {
+                        const std::optional<Element> element = mSteps.Read(position);
+                        isKeyframe = element && IsKeyframe(track, *element);
+                    }
+                }
+                ioPlaces.push_back({.stream = track.stream,
+                                    .position = position,
+                                    .timestamp = track.Stamp(),
+                                    .isKeyframe = isKeyframe});
+                track.count += track.IsVideo() ? 1 : track.unitSamples;
+                ++track.elements;
+            }
+        }
+        mNext = starts[static_cast<size_t>(confirmed)];
+        mIndexed.erase(mIndexed.begin(), mIndexed.begin() + confirmed);
+        return true;
+    }
+
+    // Whether the picture starts a group, as its first bytes tell; one whose first bytes do not tell is not taken for
+    // the start of a group.
+    bool IsKeyframe(const Track& inTrack, const Element& inElement)
+    {
+        std::optional<bool> isKey;
+        for (const int64_t probe : kPictureProbes) {
+            isKey = IsKeyPicture(inTrack.pictures, mSteps.Peek(inElement.value, std::min(probe, inElement.length)));
+            if (isKey || probe >= inElement.length)
+                break;
+        }
+        return isKey.value_or(false);
     }
 
     // False where the element does not hold what its stream's first did.
@@ -459,14 +714,7 @@ private:
         bool isKeyframe = true;
         int64_t advance = 1;
         if (track->IsVideo()) {
-            std::optional<bool> isKey;
-            for (const int64_t probe : kPictureProbes) {
-                isKey = IsKeyPicture(track->pictures, mSteps.Peek(inElement.value, std::min(probe, inElement.length)));
-                if (isKey || probe >= inElement.length)
-                    break;
-            }
-            // A picture whose first bytes do not tell its kind is not taken for the start of a group.
-            isKeyframe = isKey.value_or(false);
+            isKeyframe = IsKeyframe(*track, inElement);
         } else {
             const std::optional<int64_t> samples = CountSamples(*track, inElement);
             if (!samples)
@@ -478,6 +726,7 @@ private:
                             .timestamp = track->Stamp(),
                             .isKeyframe = isKeyframe});
         track->count += advance;
+        ++track->elements;
         return true;
     }
 
@@ -488,7 +737,12 @@ private:
     ElementSteps mSteps;
     int64_t mUnitBytes = 0;
     int64_t mUnitsEnd = 0;
+    bool mIsCounting = false;
     int64_t mClipEnd = 0;
+    std::vector<MetPartition> mPartitions; // in the file's order
+    std::vector<IndexedUnit> mIndexed;     // in the order of their numbers, each one more than the one before
+    bool mHasLayout = false;
+    bool mIsHeaderIndexed = false;
     bool mIsDone = false;
 };
 
@@ -531,13 +785,18 @@ std::unique_ptr<PlaceFinder> MakeMXFPlaces(const Container& inContainer, const L
     if (!LearnElements(inFile, tracks))
         return nullptr;
     auto places = std::make_unique<MXFPlaces>(inFile, std::move(tracks), *essence);
-    if (const std::optional<int64_t> unitBytes = FindConstantUnit(inFile, *header, *essence)) {
+    const std::vector<IndexSegment> segments =
+        header->indexBytes > 0 && header->bodySID != 0
+            ? ReadIndexSegments(inFile, *essence - static_cast<int64_t>(header->indexBytes), header->indexBytes)
+            : std::vector<IndexSegment>();
+    if (const std::optional<int64_t> unitBytes = FindConstantUnit(inFile, *header, segments)) {
         // Up to the footer, where it is in the file; stated offsets are compared before they are taken.
         const uint64_t room = static_cast<uint64_t>(inFile.GetSize() - *runIn);
         const int64_t end = header->footer > 0 && header->footer < room ? *runIn + static_cast<int64_t>(header->footer)
                                                                         : inFile.GetSize();
         places->CountUnits(*unitBytes, end);
     }
+    places->MeetHeader(*header, *essence, segments);
     return places;
 }
 
