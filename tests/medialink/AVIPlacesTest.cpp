@@ -1,8 +1,10 @@
 // Where the packets of an AVI file that lost its index lie, against what the demuxer gives on a read from the start.
 #include "libs/medialink/ffmpeg/Container.h"
 #include "libs/medialink/file/places/Kinds.h"
+#include "tests/medialink/MediaLayer.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Folders.h"
+#include "tests/support/NumberedMedia.h"
 
 #include <gmock/gmock.h>
 
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <ranges>
+#include <set>
 
 namespace vantrel {
 
@@ -239,6 +243,25 @@ OpenDML MakeOpenDML(const std::string& inWhole, const std::vector<Place>& inPlac
     return made;
 }
 
+// The file with an index after its chunks that names only the first chunk of each stream, whole, and a RIFF that
+// states no size, as a recording's does until its writer closes it: the finder learns the chunks, and the demuxer takes
+// the file for one whose streams lie apart and reads it by its own index alone.
+std::string IndexFirstChunksOnly(const std::string& inWhole)
+{
+    constexpr size_t kEntry = 16; // the chunk's code, its flags, where it is and its size
+    const size_t index = inWhole.rfind("idx1");
+    std::string entries;
+    std::set<std::string> named;
+    for (size_t at = index + 8; at + kEntry <= inWhole.size(); at += kEntry) {
+        // An entry names its chunk's stream by the first two characters of the chunk's code.
+        if (named.insert(inWhole.substr(at, 2)).second)
+            entries += inWhole.substr(at, kEntry);
+    }
+    std::string bytes = inWhole.substr(0, index) + "idx1" + Little(entries.size(), 4) + entries;
+    Overwrite(bytes, 4, Little(0, 4));
+    return bytes;
+}
+
 class AVIPlaces : public testing::Test {
 protected:
     const TemporaryFolder mFolder;
@@ -389,6 +412,25 @@ TEST_F(AVIPlaces, RefuseIndexesThatPointPastTheFile)
         const vantrel::LocalFile file{tovikcore::File(path.string())};
         EXPECT_EQ(FindAll(file).places, fromStart);
     }
+}
+
+// Such a demuxer reads, after a jump to a place, the chunks that the jump gave its index, each as long as the chunk:
+// the open's survey of the end and the seeks of a track read on from there and end, with the pictures that are there.
+TEST_F(AVIPlaces, MoveADemuxerThatReadsByItsIndexAlone)
+{
+    constexpr int kRate = 25;
+    constexpr int kSeconds = 12;
+    const Path whole = MakeMedia("numbered.avi", "-f lavfi -i " + Quote(NumberedPictures(kRate * kSeconds, "25")) +
+                                                     " -f lavfi -i sine=r=16000:d=12 -c:v mjpeg -c:a pcm_s16le -f avi");
+    const Path path = mFolder.Write("indexed_apart.avi", IndexFirstChunksOnly(ReadFile(whole)));
+    ASSERT_EQ(ReadFromStart(path).size(), 2u) << "The demuxer does not read the file by its index alone.";
+
+    const Opened opened = TryOpen(path);
+    ASSERT_TRUE(opened.source) << opened.errorText;
+    EXPECT_EQ(opened.source->GetDuration(), RatioTime(kSeconds));
+    const auto renderer = MakeVideoRenderer(*opened.source);
+    for (const int picture : {kRate * kSeconds - 1, kRate * 7, kRate * kSeconds - 30})
+        EXPECT_EQ(ReadPictureNumber(RenderFrame(*renderer, {picture, kRate}).GetPicture()), picture);
 }
 
 } // namespace

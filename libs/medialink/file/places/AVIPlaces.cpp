@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace vantrel::places {
@@ -148,10 +149,14 @@ struct Stream {
     }
 };
 
-// What MoveTo gives the demuxer's own index for a place: the count of the stream before it.
+// What MoveTo gives the demuxer's own index for a place: the count of the stream before it, and the size of the chunk's
+// data that the file holds. Where the demuxer takes the file for one whose streams lie apart, it reads by its index
+// rather than by the chunks' heads, and reads each entry's size as the packet: one of no size it gives, empty, again
+// and again.
 struct Counted {
     int64_t position = 0;
     int64_t count = 0;
+    int64_t size = 0;
 };
 
 struct Layout {
@@ -276,7 +281,8 @@ public:
         // own index for each of them.
         for (const Place& place : inKnown) {
             if (const Counted* counted = Find(place))
-                av_add_index_entry(streams[place.stream], place.position - kChunkHead, counted->count, 0, 0,
+                av_add_index_entry(streams[place.stream], place.position - kChunkHead, counted->count,
+                                   static_cast<int>(std::min<int64_t>(counted->size, INT_MAX)), 0,
                                    place.isKeyframe ? AVINDEX_KEYFRAME : 0);
         }
         const int64_t unit = std::max<int64_t>(mStreams[inPlace.stream].sampleSize, 1);
@@ -424,7 +430,7 @@ private:
         // An empty chunk is a picture that was dropped. The demuxer makes no packet of it, but counts it.
         if (inSize > 0) {
             ioPlaces.push_back({inStream, inData, stream.GetStamp(), inIsKeyframe});
-            mCounted[inStream].push_back({inData, stream.count});
+            mCounted[inStream].push_back({inData, stream.count, std::min(inSize, mFile.GetSize() - inData)});
         }
         stream.count += stream.GetDuration(inSize);
     }
