@@ -433,5 +433,30 @@ TEST_F(AVIPlaces, MoveADemuxerThatReadsByItsIndexAlone)
         EXPECT_EQ(ReadPictureNumber(RenderFrame(*renderer, {picture, kRate}).GetPicture()), picture);
 }
 
+// Given an entry of sound that states no size, such a demuxer gives the same packet of nothing again and again; a read
+// ends there rather than wait on it for ever.
+TEST_F(AVIPlaces, AReadEndsWhereTheDemuxerStopsMovingOn)
+{
+    const Path whole = MakeMedia("dashcam.avi", kDashcam);
+    const Path path = mFolder.Write("indexed_apart.avi", IndexFirstChunksOnly(ReadFile(whole)));
+    const vantrel::LocalFile file{tovikcore::File(path.string())};
+    const std::vector<Place> places = FindAll(file).places;
+    const auto sound = std::ranges::find(places | std::views::reverse, 1, &Place::stream);
+    ASSERT_NE(sound, places.rend());
+    vantrel::Container container(file);
+    container.AnalyzeStreams();
+    AVStream& stream = *container.GetStreams()[1];
+    // The demuxer counts sound whose samples are all of one size by its bytes.
+    av_add_index_entry(&stream, sound->position - 8, sound->timestamp * stream.codecpar->block_align, 0, 0,
+                       AVINDEX_KEYFRAME);
+    ASSERT_GE(av_seek_frame(&*container, 1, sound->timestamp, AVSEEK_FLAG_BACKWARD), 0);
+    // One that moves on gives no more packets than the file has chunks.
+    const auto bound = static_cast<int>(places.size());
+    int packets = 0;
+    while (packets <= bound && container.Read())
+        ++packets;
+    EXPECT_LE(packets, bound);
+}
+
 } // namespace
 } // namespace nuvexatest

@@ -88,13 +88,28 @@ ffmpeg::Packet Container::Read()
         const int result = av_read_frame(mFormat.get(), packet.get());
         // The demuxer may make a packet of what it read before the bytes ran out.
         ThrowIfShrunk();
-        if (result >= 0)
+        // A demuxer that gives the same packet of nothing again has not moved on, as one that failed to read.
+        const bool isRepeat = result >= 0 && RepeatsEmptyPacket(*packet);
+        if (result >= 0 && !isRepeat)
             return packet;
+        av_packet_unref(packet.get());
+        if (isRepeat)
+            continue;
         ffmpeg::Check(std::exchange(mDiskError, 0), "The file cannot be read");
         if (result == AVERROR_EOF)
             break;
     }
     return nullptr;
+}
+
+bool Container::RepeatsEmptyPacket(const AVPacket& inPacket)
+{
+    const bool isEmpty = inPacket.size == 0 && inPacket.side_data_elems == 0;
+    const std::optional<EmptyPacket> last = std::exchange(
+        mLastEmpty, isEmpty
+                        ? std::optional(EmptyPacket{inPacket.stream_index, inPacket.pos, inPacket.pts, inPacket.dts})
+                        : std::nullopt);
+    return isEmpty && last == mLastEmpty;
 }
 
 void Container::ThrowIfShrunk() const

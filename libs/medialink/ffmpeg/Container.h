@@ -3,6 +3,8 @@
 #include "libs/medialink/ffmpeg/Handles.h"
 #include "libs/medialink/ffmpeg/LocalFile.h"
 
+#include <optional>
+
 namespace vantrel {
 
 // One reading position in a media file: a demuxer that can reach that file and nothing else.
@@ -24,15 +26,26 @@ public:
     // Completes the streams' descriptions, which may decode a little.
     void AnalyzeStreams();
 
-    // The next packet of any stream that is not discarded, or null at the end. Damaged stretches are passed over;
-    // a failure of the disk raises LinkError, and a file that has become shorter since it was opened
-    // DataMissingError.
+    // The next packet of any stream that is not discarded, or null at the end. Damaged stretches are passed over, and
+    // so is a packet of nothing that the demuxer gives again: one that gives only that has ended. A failure of the
+    // disk raises LinkError, and a file that has become shorter since it was opened DataMissingError.
     ffmpeg::Packet Read();
 
     // Moves to about the keyframe before a timestamp. Formats without an index may miss it on either side.
     bool Seek(int inStream, int64_t inTimestamp);
 
 private:
+    // Of a packet that holds nothing.
+    struct EmptyPacket {
+        int stream = 0;
+        int64_t position = 0;
+        int64_t pts = 0;
+        int64_t dts = 0;
+        bool operator==(const EmptyPacket&) const = default;
+    };
+
+    // Whether the packet holds nothing and is the same as the one that the demuxer gave before it.
+    bool RepeatsEmptyPacket(const AVPacket& inPacket);
     void ThrowIfShrunk() const;
 
     static int ReadBytes(void* inSelf, uint8_t* outBytes, int inCount);
@@ -43,6 +56,7 @@ private:
     int64_t mOffset = 0;
     int mDiskError = 0;
     bool mHasShrunk = false;
+    std::optional<EmptyPacket> mLastEmpty; // the packet that the demuxer gave last, where it held nothing
     tovikcore::CHandle<AVIOContext, FreeIO> mIO;
     tovikcore::CHandle<AVFormatContext, avformat_close_input> mFormat;
 };
