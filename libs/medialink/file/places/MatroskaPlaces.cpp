@@ -608,7 +608,7 @@ private:
 
     void StartCheck()
     {
-        mCheck.emplace().isReached.assign(mCued[mNextCued].blocks.size(), false);
+        mCheck = Checked{.isReached = std::vector<bool>(mCued[mNextCued].blocks.size(), false)};
         mNext = mCued[mNextCued].at;
         mClusterEnd.reset();
     }
