@@ -46,17 +46,39 @@ const std::string kSecondChunks = kPictures + "-f lavfi -i sine=r=48000:d=12:sam
 // Pictures that depend on others, sound stamped by its chunks, and an empty chunk for each picture left out.
 const std::string kMPEG4 = "-f lavfi -i testsrc2=s=320x240:r=25:d=12 -f lavfi -i sine=r=44100:d=12 "
                            "-c:v mpeg4 -q:v 2 -g 12 -c:a libmp3lame -f avi ";
+// Pictures whose kind the demuxer's parser reads, in groups with pictures stored out of their order, and sound.
+const std::string kLongGroups = "-f lavfi -i testsrc2=s=320x240:r=25:d=12 -f lavfi -i sine=r=48000:d=12 -ac 2 ";
+const std::string kH264 = kLongGroups + "-c:v libx264 -g 25 -bf 2 -c:a pcm_s16le -f avi ";
+// Groups that pictures of the one before may refer to, which start at a point of recovery rather than a refresh.
+const std::string kOpenH264 = kLongGroups + "-c:v libx264 -g 25 -bf 2 -x264-params open-gop=1 -c:a pcm_s16le -f avi ";
+const std::string kMPEG2 = kLongGroups + "-c:v mpeg2video -q:v 4 -g 12 -bf 2 -c:a pcm_s16le -f avi ";
 
-// What the finder reads of a picture, besides its chunk's head.
+// Of those, the first bytes tell most pictures' kind, and the later probes may be needed for a keyframe's, after the
+// headers that come before it.
+constexpr int64_t kFirstProbe = 32;
+constexpr int64_t kLaterProbes = 512 + 4096;
+
+// What the finder reads of a picture, besides its chunk's head, and of a keyframe besides that, in how many reads.
 const struct {
     const char* name;
     std::string encoding;
     int64_t bytesPerPicture;
+    int64_t bytesPerKeyframe = 0;
+    int64_t readsPerKeyframe = 0;
 } kKinds[] = {
     {"dashcam", kDashcam, 0},
     {"sound in seconds", kSecondChunks, 0},
     {"MPEG-4 with MP3", kMPEG4, 256},
+    {"H.264 with B-pictures", kH264, kFirstProbe, kLaterProbes, 2},
+    {"H.264 in open groups", kOpenH264, kFirstProbe, kLaterProbes, 2},
+    {"MPEG-2 in long groups", kMPEG2, kFirstProbe, kLaterProbes, 2},
 };
+
+int64_t CountKeyframes(std::span<const Place> inPlaces)
+{
+    return std::ranges::count_if(inPlaces,
+                                 [](const Place& inPlace) { return inPlace.stream == 0 && inPlace.isKeyframe; });
+}
 
 // A chunk's code, its size, and a list's kind; and what the heads of a file's header take, with its super indexes.
 constexpr int64_t kHeadBytes = 12;
@@ -267,10 +289,10 @@ protected:
     const TemporaryFolder mFolder;
 };
 
-// A chunk's head is all that the finder reads of it, but for the start of an MPEG-4 picture.
+// A chunk's head is all that the finder reads of it, but for the first bytes of a picture that may depend on others.
 TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
 {
-    for (const auto& [name, encoding, bytesPerPicture] : kKinds) {
+    for (const auto& [name, encoding, bytesPerPicture, bytesPerKeyframe, readsPerKeyframe] : kKinds) {
         SCOPED_TRACE(name);
         const Path whole = MakeMedia(std::string(name) + ".avi", encoding);
         {
@@ -283,7 +305,8 @@ TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
         const Found found = FindAll(file);
         EXPECT_EQ(found.places, fromStart);
         const int64_t bound = std::ssize(fromStart) * kHeadBytes +
-                              std::ranges::count(fromStart, 0, &Place::stream) * bytesPerPicture + kHeaderBytes;
+                              std::ranges::count(fromStart, 0, &Place::stream) * bytesPerPicture +
+                              CountKeyframes(fromStart) * bytesPerKeyframe + kHeaderBytes;
         EXPECT_LE(found.readBytes, bound);
         EXPECT_LT(bound * 10, file.GetSize());
     }
@@ -293,7 +316,7 @@ TEST_F(AVIPlaces, FindWhatAReadFromTheStartGives)
 // the stamps that a read from the start gives them.
 TEST_F(AVIPlaces, MoveADemuxerToAPlace)
 {
-    for (const std::string& encoding : {kDashcam, kSecondChunks}) {
+    for (const std::string& encoding : {kDashcam, kSecondChunks, kH264}) {
         SCOPED_TRACE(encoding);
         const Path whole = MakeMedia("moved.avi", encoding);
         const Path cut = mFolder.Write("cut.avi", CutLate(ReadFile(whole), ReadFromStart(whole)));
@@ -342,7 +365,7 @@ TEST_F(AVIPlaces, MoveADemuxerToAPlace)
 // rather than stepped over.
 TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
 {
-    for (const auto& [name, encoding, bytesPerPicture] : kKinds) {
+    for (const auto& [name, encoding, bytesPerPicture, bytesPerKeyframe, readsPerKeyframe] : kKinds) {
         SCOPED_TRACE(name);
         const Path original = MakeMedia(std::string(name) + ".avi", encoding);
         const OpenDML made = MakeOpenDML(ReadFile(original), ReadFromStart(original));
@@ -367,12 +390,15 @@ TEST_F(AVIPlaces, UseTheIndexesWrittenAlongTheWay)
             const int64_t stepped = std::ranges::count_if(fromStart, isStepped);
             const int64_t steppedPictures = std::ranges::count_if(
                 fromStart, [&](const Place& inPlace) { return inPlace.stream == 0 && isStepped(inPlace); });
-            const int64_t bound =
-                made.indexBytes + stepped * kHeadBytes + steppedPictures * bytesPerPicture + kHeaderBytes;
+            std::vector<Place> steppedPlaces;
+            std::ranges::copy_if(fromStart, std::back_inserter(steppedPlaces), isStepped);
+            const int64_t steppedKeyframes = CountKeyframes(steppedPlaces);
+            const int64_t bound = made.indexBytes + stepped * kHeadBytes + steppedPictures * bytesPerPicture +
+                                  steppedKeyframes * bytesPerKeyframe + kHeaderBytes;
             EXPECT_LE(found.readBytes, bound);
             // A read for each index, and not one for each chunk that they state.
-            const int64_t readBound =
-                std::ssize(made.indexes) * 2 + stepped + steppedPictures * (bytesPerPicture > 0) + kHeaderReads;
+            const int64_t readBound = std::ssize(made.indexes) * 2 + stepped + steppedPictures * (bytesPerPicture > 0) +
+                                      steppedKeyframes * readsPerKeyframe + kHeaderReads;
             EXPECT_LE(found.reads, readBound);
             EXPECT_LT(readBound, std::ssize(fromStart));
         }

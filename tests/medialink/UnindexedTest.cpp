@@ -78,6 +78,11 @@ const struct Kind {
     {.fileName = "dashcam.avi", .encoding = Sources(kSampleRate / kRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
     // A chunk of sound for each second, which the demuxer gives as several packets.
     {.fileName = "second_chunks.avi", .encoding = Sources(kSampleRate) + "-c:v mjpeg -q:v 4 -c:a pcm_s16le -f avi"},
+    // Long groups of H.264, whose keyframes the demuxer's parser reads from their first bytes; without pictures out of
+    // order, as the demuxer stamps only the order in which they are stored, which would not tell their turn.
+    {.fileName = "long_gop.avi",
+     .encoding =
+         Sources(kSampleRate / kRate, 640, 360) + "-c:v libx264 -preset ultrafast -g 30 -bf 0 -c:a pcm_s16le -f avi"},
     // Written to a pipe, which leaves no Cues, whole and cut. Pictures that come out of order, in groups of a second.
     // Sound decoded after a seek differs from a decoding from the start in the last bits of its floats, by a few
     // hundred-thousandths at most; a sample's slip in these sweeps is hundreds of times more.
@@ -131,7 +136,9 @@ void PrintTo(const Kind& inKind, std::ostream* outStream)
 // A packet of the file as it was written, where ffprobe finds it.
 struct Packet {
     int stream = 0;
-    double time = 0; // in seconds
+    // In seconds: when it is shown, or where the demuxer stamps pictures only in the order in which they are stored,
+    // its turn in that order.
+    double time = 0;
     int64_t position = 0;
     int64_t size = 0;
     bool isKeyframe = false;
@@ -140,8 +147,8 @@ struct Packet {
 std::vector<Packet> ReadPackets(const Path& inFile)
 {
     std::vector<Packet> packets;
-    std::istringstream lines(
-        RunFFprobe("-show_entries packet=stream_index,pts_time,pos,size,flags -of compact=p=0 " + Quote(inFile)));
+    std::istringstream lines(RunFFprobe(
+        "-show_entries packet=stream_index,pts_time,dts_time,pos,size,flags -of compact=p=0 " + Quote(inFile)));
     for (std::string line; std::getline(lines, line);) {
         std::map<std::string, std::string> fields;
         std::istringstream entries(line);
@@ -149,9 +156,9 @@ std::vector<Packet> ReadPackets(const Path& inFile)
             const size_t equals = entry.find('=');
             fields[entry.substr(0, equals)] = entry.substr(equals + 1);
         }
-        packets.push_back({std::stoi(fields.at("stream_index")), std::stod(fields.at("pts_time")),
-                           std::stoll(fields.at("pos")), std::stoll(fields.at("size")),
-                           fields.at("flags").starts_with('K')});
+        const std::string& time = fields.at("pts_time") != "N/A" ? fields.at("pts_time") : fields.at("dts_time");
+        packets.push_back({std::stoi(fields.at("stream_index")), std::stod(time), std::stoll(fields.at("pos")),
+                           std::stoll(fields.at("size")), fields.at("flags").starts_with('K')});
     }
     return packets;
 }
@@ -170,7 +177,8 @@ bool LandsOnKeyframe(const Path& inFile, const Packet& inKeyframe)
     vantrel::ffmpeg::Packet packet;
     while ((packet = container.Read()) && packet->stream_index != 0) {
     }
-    return packet && packet->pts == stamp && CountBytesRead() - before < file.GetSize() / 2;
+    return packet && (packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts) == stamp &&
+           CountBytesRead() - before < file.GetSize() / 2;
 }
 
 std::vector<float> DecodeSound(const Path& inFile)

@@ -1,4 +1,5 @@
 #include "libs/medialink/file/places/Kinds.h"
+#include "libs/medialink/file/places/PictureKinds.h"
 
 #include "libs/medialink/file/ends/Kinds.h"
 
@@ -137,6 +138,8 @@ struct Stream {
     bool isIntraOnly = true;
     // Else whether a picture that no index states is a keyframe by its own first bytes (MPEG-4 part 2).
     bool readsPictureKind = false;
+    // Else how the demuxer's parser flags a picture that no index states from its own first bytes.
+    Pictures pictures = Pictures::kAllKeys;
     std::vector<IndexChunk> index; // from the super index
     int64_t count = 0;
 
@@ -413,7 +416,12 @@ private:
 
     bool ReadsAsKeyframe(int inStream, int64_t inData, int64_t inSize) const
     {
-        if (!mStreams[inStream].readsPictureKind)
+        const Stream& stream = mStreams[inStream];
+        if (stream.pictures != Pictures::kAllKeys) {
+            return ReadsAsKeyPicture(stream.pictures, std::min(inSize, mFile.GetSize() - inData),
+                                     [&](int64_t inCount) { return ReadExactly(mFile, inData, inCount); });
+        }
+        if (!stream.readsPictureKind)
             return true;
         // The picture's kind is the top two bits after its start code: 0 for one coded on its own.
         const Bytes bytes = ReadExactly(mFile, inData, std::min({inSize, kPictureKindBytes, mFile.GetSize() - inData}));
@@ -513,8 +521,16 @@ std::unique_ptr<PlaceFinder> MakeAVIPlaces(const Container& inContainer, const L
                 const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec.codec_id);
                 stream.isIntraOnly = descriptor && descriptor->props & AV_CODEC_PROP_INTRA_ONLY;
                 stream.readsPictureKind = codec.codec_id == AV_CODEC_ID_MPEG4;
-                if (!stream.isIntraOnly && !stream.readsPictureKind)
-                    return nullptr;
+                if (!stream.isIntraOnly && !stream.readsPictureKind) {
+                    // Of H.264, only units that start codes begin are read here, not those after their sizes, as the
+                    // configuration record that names those sizes' length tells.
+                    const std::optional<Pictures> pictures = ChoosePictures(codec, false);
+                    const bool isSized =
+                        codec.codec_id == AV_CODEC_ID_H264 && codec.extradata_size > 0 && codec.extradata[0] == 1;
+                    if (!pictures || isSized)
+                        return nullptr;
+                    stream.pictures = *pictures;
+                }
                 stream.sampleSize = 0;
             } else if (stream.sampleSize > 0 && stream.blockAlign > 0) {
                 // The demuxer takes the block for the sample where they differ.
