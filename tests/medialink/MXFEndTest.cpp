@@ -1,5 +1,6 @@
 // What an MXF file's own partitions prove of its end, against how ffmpeg wrote the file and what was done to it since.
 #include "libs/core/Text.h"
+#include "libs/medialink/file/ends/ContainerEnd.h"
 #include "libs/medialink/file/ends/Kinds.h"
 #include "tests/support/Commands.h"
 #include "tests/support/Folders.h"
@@ -140,6 +141,46 @@ TEST_F(MXFEnd, KnowsThePacketThatACutWentThrough)
     EXPECT_FALSE(end->StatesCutOff(packet));
     packet.pos = -1;
     EXPECT_FALSE(end->StatesCutOff(packet));
+}
+
+// Where a file cut in its footer, after all of its essence, is read to: the footer's start where the cut took part of
+// the footer, and the random index pack's where it took part of that alone.
+TEST_F(MXFEnd, FindsWhereWhatIsWholeOfACutFooterEnds)
+{
+    const std::string bytes = ReadFile(MakeMedia("whole.mxf", kSource + kMPEG2));
+    const size_t footer = FindPartition(bytes, '\x04');
+    const size_t index = FindPartition(bytes, '\x11');
+    ASSERT_LT(footer, index);
+    const size_t value = footer + 17 + (bytes[footer + 16] & 0x7f);
+    const std::string piped = ReadFile(MakeMedia("piped.mxf", kSource + kMPEG2 + "-f mxf - >"));
+    // The footer pack's count of header metadata is its value's 33rd to 40th byte.
+    std::string counted = bytes.substr(0, index);
+    for (int byte = 0; byte < 8; ++byte)
+        counted[value + 32 + byte] = byte == 0 ? '\x80' : '\0';
+    const auto header = FindPartition(bytes, '\x02');
+    std::string signedFooter = bytes.substr(0, index + 2);
+    signedFooter[header + 17 + (bytes[header + 16] & 0x7f) + 24] = '\x80';
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<int64_t> end;
+    } files[] = {
+        {"whole", bytes, std::nullopt},
+        {"cut before its footer", bytes.substr(0, footer), std::nullopt},
+        {"cut in its footer pack's key", bytes.substr(0, footer + 5), footer},
+        {"cut in its footer pack's value", bytes.substr(0, value + 40), footer},
+        {"cut in what follows its footer pack", bytes.substr(0, (value + index) / 2), footer},
+        {"cut before its random index pack", bytes.substr(0, index), std::nullopt},
+        {"cut in its random index pack", bytes.substr(0, bytes.size() - 2), index},
+        {"written to a pipe, and cut in its footer", piped.substr(0, FindPartition(piped, '\x04') + 40), std::nullopt},
+        {"with a footer pack that counts 2^63 bytes of header metadata", counted, footer},
+        {"with a footer stated at 2^63", signedFooter, std::nullopt},
+    };
+    for (const auto& [name, file, end] : files) {
+        const vantrel::LocalFile cut{tovikcore::File(mFolder.Write("cut.mxf", file).string())};
+        EXPECT_EQ(vantrel::FindEndOfCutFooter(cut), end) << name;
+    }
 }
 
 // The last packet that the demuxer reads of a file, and what the file's own end says of it.

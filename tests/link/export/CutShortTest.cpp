@@ -1042,11 +1042,12 @@ protected:
         for (const auto& [size, what] : inCuts) {
             SCOPED_TRACE(Concat(size, " bytes of ", mBytes.size(), ": ", what));
             WriteFile(cut, std::string_view(mBytes).substr(0, size));
-            // Nor does ffmpeg open a file whose footer holds the start of an index and not its end.
+            // ffmpeg opens no file whose footer holds the start of its header metadata and not its end, though all of
+            // its essence is there.
             try {
                 RunFFprobe(Quote(cut));
             } catch (const std::exception&) {
-                EXPECT_NE(OpenedClip(cut).GetOutcome().status, kNXSuccess);
+                ExpectEveryPicture(cut);
                 continue;
             }
             Check(cut, false);
@@ -1057,6 +1058,17 @@ protected:
             EXPECT_LE(frames, whole);
             EXPECT_GE(frames, mStandsAlone ? whole : whole - 1);
         }
+    }
+
+    // Of a file cut after all of its pictures: the clip shows each of them, and none after.
+    void ExpectEveryPicture(const Path& inFile) const
+    {
+        const OpenedClip clip(inFile);
+        ASSERT_EQ(clip.GetOutcome().status, kNXSuccess);
+        const auto frames = static_cast<int>(mPictures.size());
+        EXPECT_EQ(std::lround(ToSeconds(clip.GetInfo().duration) * kFrameRate), frames);
+        EXPECT_EQ(ReadPictureNumber(clip.GetPicture(FrameTime(frames - 1, 1))), frames - 1);
+        EXPECT_EQ(clip.GetFrameData(FrameTime(frames, 1)).status, kNXFailure);
     }
 
     // From past the first fifth of the pictures, so that the clip opens.
@@ -1093,6 +1105,33 @@ TEST_P(CutShortMXF, EndsOnItsOwnPicturesWhereverItIsCut)
                          static_cast<int64_t>(random() % static_cast<uint64_t>(mBytes.size() - earliest - 1)),
                      Concat("cut ", cuts.size(), " of the seeded list"));
     CheckEachCut(cuts);
+}
+
+// Cut in its footer, after all of its essence: in the footer's pack, in each of the elements of header metadata and
+// index that follow it, and in the random index pack at the end. The demuxer reads the footer's header metadata and
+// index as it opens the file, and refuses it, or ends it early, where the cut took part of them.
+TEST_P(CutShortMXF, KeepsEveryPictureOfAFileCutInItsFooter)
+{
+    const std::vector<Element> elements = StepElements(mBytes);
+    const auto footer = std::ranges::find_if(elements, [&](const Element& inElement) {
+        return inElement.isPartition && mBytes[inElement.position + 13] == '\x04';
+    });
+    ASSERT_NE(footer, elements.end());
+    std::map<int64_t, std::string> cuts = {{footer->position + 1, "the footer pack's key"},
+                                           {footer->position + 20, "the footer pack's value"},
+                                           {footer->end, "the end of the footer pack"},
+                                           {std::ssize(mBytes) - 1, "the last byte"}};
+    for (auto element = std::next(footer); element != elements.end(); ++element)
+        cuts.emplace((element->position + element->end) / 2, Concat("the element at ", element->position));
+    const Path cut = mFolder / "cut.mxf";
+    for (const auto& [size, what] : cuts) {
+        SCOPED_TRACE(Concat(size, " bytes of ", mBytes.size(), ": ", what));
+        WriteFile(cut, std::string_view(mBytes).substr(0, size));
+        ExpectEveryPicture(cut);
+    }
+    // And what ffmpeg makes of the file without its footer, which is what the clip reads of those above.
+    WriteFile(cut, std::string_view(mBytes).substr(0, footer->position));
+    Check(cut, false);
 }
 
 // Cut as every element of the pictures and the sound of a group of pictures is, counted back from the last: its

@@ -47,25 +47,28 @@ std::unique_ptr<const ContainerEnd> ReadContainerEnd(const Container& inContaine
 
 Container OpenWholeBoxes(LocalFile& ioFile)
 {
-    if (const std::optional<int64_t> index = FindStartOfCutIndex(ioFile)) {
-        TOVIK_TRACE("MediaLink", 5, "Opening: ", ioFile.GetPath().UTF8Path(),
-                    " is read up to its index, which was cut, ", *index, " of its ", ioFile.GetSize(), " bytes.");
-        ioFile.EndAt(*index);
+    const auto openUpTo = [&](int64_t inEnd, const char* inWhere) {
+        TOVIK_TRACE("MediaLink", 5, "Opening: ", ioFile.GetPath().UTF8Path(), " is read up to ", inWhere, ", ", inEnd,
+                    " of its ", ioFile.GetSize(), " bytes.");
+        ioFile.EndAt(inEnd);
         return Container(ioFile);
-    }
+    };
+    // Both look at the file's first bytes, which the demuxer reads next.
+    if (const std::optional<int64_t> index = FindStartOfCutIndex(ioFile))
+        return openUpTo(*index, "its index, which was cut");
+    if (const std::optional<int64_t> footer = FindEndOfCutFooter(ioFile))
+        return openUpTo(*footer, "what is whole of its footer");
+    std::optional<int64_t> end;
     try {
         return Container(ioFile);
     } catch (const DataMissingError&) {
         throw;
     } catch (const LinkError&) {
-        const std::optional<int64_t> end = FindEndOfWholeBoxes(ioFile);
+        end = FindEndOfWholeBoxes(ioFile);
         if (!end)
             throw;
-        TOVIK_TRACE("MediaLink", 5, "Opening: ", ioFile.GetPath().UTF8Path(), " is read up to its last whole box, ",
-                    *end, " of its ", ioFile.GetSize(), " bytes.");
-        ioFile.EndAt(*end);
     }
-    return Container(ioFile);
+    return openUpTo(*end, "its last whole box");
 }
 
 } // namespace vantrel

@@ -58,9 +58,17 @@ std::optional<int64_t> FindEndOfWholeBoxes(const LocalFile& inFile);
 // may read by them alone.
 std::optional<int64_t> FindStartOfCutIndex(const LocalFile& inFile);
 
+// Where an MXF file's header states where its footer starts, and the file ends inside the footer's pack, the
+// header metadata and index that follow it, or the random index pack after them: where the whole of them ends, the
+// footer's start, after all of the essence, or the random index pack's. None for any other file. The demuxer reads
+// the footer as it opens such a file, and refuses it where the cut took part of its metadata, or ends it early where
+// the cut took part of its index; and a random index pack that was cut leaves it unproven that the writer finished.
+std::optional<int64_t> FindEndOfCutFooter(const LocalFile& inFile);
+
 // Opens the file as if it ended where FindStartOfCutIndex finds an index that the cut took, so that it is read as one
-// without an index; or, where the demuxer refuses it and FindEndOfWholeBoxes finds an end, as if it ended there. Every
-// reader of the file sees it end there from then on. Raises LinkError.
+// without an index, or where FindEndOfCutFooter finds the end of what is whole of a footer; or, where the demuxer
+// refuses it and FindEndOfWholeBoxes finds an end, as if it ended there. Every reader of the file sees it end there
+// from then on. Raises LinkError.
 Container OpenWholeBoxes(LocalFile& ioFile);
 
 } // namespace vantrel

@@ -41,6 +41,37 @@ bool HoldsStatedSize(AVCodecID inCodec, const AVPacket& inPacket)
     return pictureSize == inPacket.size;
 }
 
+// The partitions that the random index pack lists, by their offsets; none where it is not whole at the end.
+std::vector<int64_t> ReadRandomIndex(const LocalFile& inFile, int64_t inRunIn)
+{
+    const int64_t size = inFile.GetSize();
+    const Bytes tail = ReadExactly(inFile, size - 4, 4);
+    if (tail.empty())
+        return {};
+    const int64_t packSize = AV_RB32(tail.data());
+    const std::optional<Element> pack =
+        packSize <= size - inRunIn ? ReadElement(inFile, size - packSize) : std::nullopt;
+    if (!pack || !pack->IsPack(kRandomIndexPack) || pack->End() != size || pack->length < 4 ||
+        (pack->length - 4) % kRandomIndexEntry || pack->length / kRandomIndexEntry > kMaxRandomIndexEntries)
+        return {};
+    const Bytes entries = ReadExactly(inFile, pack->value, pack->length - 4);
+    std::vector<int64_t> partitions;
+    for (size_t at = 0; at + kRandomIndexEntry <= entries.size(); at += kRandomIndexEntry) {
+        const uint64_t offset = AV_RB64(entries.data() + at + 4);
+        if (offset >= static_cast<uint64_t>(size - inRunIn))
+            return {};
+        partitions.push_back(static_cast<int64_t>(offset));
+    }
+    return partitions;
+}
+
+// The last entry of the random index pack at the end, where there is one.
+std::optional<int64_t> FindFooterFromTheEnd(const LocalFile& inFile, int64_t inRunIn)
+{
+    const std::vector<int64_t> partitions = ReadRandomIndex(inFile, inRunIn);
+    return partitions.empty() ? std::nullopt : std::optional(partitions.back());
+}
+
 // A writer that can go back closes the header partition once it has finished, and writes there where the footer
 // partition starts; one that cannot leaves it open, and may still write a footer. The footer partition holds no
 // essence: from its pack, its elements chain to the end of the file, perhaps through a random index pack whose last
@@ -68,8 +99,8 @@ public:
         // Compared as it is stated, before it is taken for an offset.
         if (header->footer >= static_cast<uint64_t>(mFile.GetSize() - *runIn))
             return;
-        const std::optional<int64_t> stated =
-            header->footer > 0 ? std::optional(static_cast<int64_t>(header->footer)) : FindFooterFromTheEnd(*runIn);
+        const std::optional<int64_t> stated = header->footer > 0 ? std::optional(static_cast<int64_t>(header->footer))
+                                                                 : FindFooterFromTheEnd(mFile, *runIn);
         if (!stated)
             return;
         const std::optional<Partition> footer = ReadPartition(mFile, *runIn + *stated);
@@ -113,37 +144,6 @@ public:
     bool MarksCutPacket([[maybe_unused]] const AVPacket& inPacket) const override { return !mCutsAnElement; }
 
 private:
-    // The last entry of the random index pack at the end, where there is one.
-    std::optional<int64_t> FindFooterFromTheEnd(int64_t inRunIn) const
-    {
-        const std::vector<int64_t> partitions = ReadRandomIndex(inRunIn);
-        return partitions.empty() ? std::nullopt : std::optional(partitions.back());
-    }
-
-    // The partitions that the random index pack lists, by their offsets; none where it is not whole at the end.
-    std::vector<int64_t> ReadRandomIndex(int64_t inRunIn) const
-    {
-        const int64_t size = mFile.GetSize();
-        const Bytes tail = ReadExactly(mFile, size - 4, 4);
-        if (tail.empty())
-            return {};
-        const int64_t packSize = AV_RB32(tail.data());
-        const std::optional<Element> pack =
-            packSize <= size - inRunIn ? ReadElement(mFile, size - packSize) : std::nullopt;
-        if (!pack || !pack->IsPack(kRandomIndexPack) || pack->End() != size || pack->length < 4 ||
-            (pack->length - 4) % kRandomIndexEntry || pack->length / kRandomIndexEntry > kMaxRandomIndexEntries)
-            return {};
-        const Bytes entries = ReadExactly(mFile, pack->value, pack->length - 4);
-        std::vector<int64_t> partitions;
-        for (size_t at = 0; at + kRandomIndexEntry <= entries.size(); at += kRandomIndexEntry) {
-            const uint64_t offset = AV_RB64(entries.data() + at + 4);
-            if (offset >= static_cast<uint64_t>(size - inRunIn))
-                return {};
-            partitions.push_back(static_cast<int64_t>(offset));
-        }
-        return partitions;
-    }
-
     // Whether the elements from the footer's pack on are whole, hold as much as the pack says follows it, and end
     // where the file ends, and whether an index table segment is among them.
     bool ChainsToTheEnd(const Partition& inFooter, int64_t inRunIn, int64_t inOffset, bool& outHoldsIndex) const
@@ -156,7 +156,7 @@ private:
         std::optional<Element> element = inFooter.element;
         for (int count = 0; element && count < kMaxTrailingElements; ++count) {
             if (element->End() == mFile.GetSize())
-                return !element->IsPack(kRandomIndexPack) || FindFooterFromTheEnd(inRunIn) == inOffset;
+                return !element->IsPack(kRandomIndexPack) || FindFooterFromTheEnd(mFile, inRunIn) == inOffset;
             if (element->End() > mFile.GetSize() || (count > 0 && element->IsPartition()))
                 return false;
             outHoldsIndex |= StartsWith(element->key, kIndexSegmentKey);
@@ -167,7 +167,7 @@ private:
 
     bool ListsAPartitionWithIndex(int64_t inRunIn) const
     {
-        return std::ranges::any_of(ReadRandomIndex(inRunIn), [&](int64_t inOffset) {
+        return std::ranges::any_of(ReadRandomIndex(mFile, inRunIn), [&](int64_t inOffset) {
             const std::optional<Partition> partition = ReadPartition(mFile, inRunIn + inOffset);
             return partition && partition->indexBytes > 0;
         });
@@ -234,3 +234,69 @@ bool StatesMXFIndex(const LocalFile& inFile)
 }
 
 } // namespace vantrel::ends
+
+namespace vantrel {
+namespace {
+
+using namespace mxf;
+
+// Whether the bytes at inAt, up to the end of the file, start a pack of the kind, as a head that a cut went through
+// does, but for the registry's version.
+bool StartsPack(const LocalFile& inFile, int64_t inAt, uint8_t inKind)
+{
+    const ends::Bytes head = ends::ReadExactly(inFile, inAt, std::min(kMaxHeadSize, inFile.GetSize() - inAt));
+    for (size_t index = 0; index < head.size() && index <= kPackKey.size(); ++index) {
+        if (index != 7 && head[index] != (index < kPackKey.size() ? kPackKey[index] : inKind))
+            return false;
+    }
+    return !head.empty();
+}
+
+} // namespace
+
+// The footer starts where the header says, with a partition pack that states its own offset, and its header
+// metadata and index follow the pack for as many bytes as it counts; after them may come the random index pack.
+std::optional<int64_t> FindEndOfCutFooter(const LocalFile& inFile)
+{
+    const int64_t size = inFile.GetSize();
+    const std::optional<int64_t> runIn = FindHeaderPartition(inFile);
+    const std::optional<Partition> header = runIn ? ReadPartition(inFile, *runIn) : std::nullopt;
+    // Compared as it is stated, before it is taken for an offset.
+    if (!header || header->Kind() != kHeaderPartition || header->footer == 0 ||
+        header->footer >= static_cast<uint64_t>(size - *runIn))
+        return std::nullopt;
+    const int64_t start = *runIn + static_cast<int64_t>(header->footer);
+    if (ends::FindFooterFromTheEnd(inFile, *runIn) == static_cast<int64_t>(header->footer) ||
+        !StartsPack(inFile, start, kFooterPartition))
+        return std::nullopt;
+    const std::optional<Element> pack = ReadElement(inFile, start);
+    if (!pack || pack->End() > size)
+        return start;
+    const std::optional<Partition> footer = ReadPartition(inFile, start);
+    if (!footer || footer->offset != header->footer)
+        return std::nullopt;
+    const auto room = static_cast<uint64_t>(size - pack->End());
+    if (footer->headerBytes > room || footer->indexBytes > room - footer->headerBytes)
+        return start;
+
+    // A writer may count neither, so the elements that follow are stepped over too.
+    constexpr int kMaxFooterElements = 1 << 14;
+    int64_t at = pack->End();
+    for (int count = 0; count < kMaxFooterElements && at < size; ++count) {
+        if (StartsPack(inFile, at, kRandomIndexPack)) {
+            const std::optional<Element> index = ReadElement(inFile, at);
+            return !index || index->End() > size ? std::optional(at) : std::nullopt;
+        }
+        const std::optional<Element> element = ReadElement(inFile, at);
+        if (!element)
+            return size - at < kMaxHeadSize ? std::optional(start) : std::nullopt;
+        if (element->IsPartition())
+            return std::nullopt;
+        if (element->End() > size)
+            return start;
+        at = element->End();
+    }
+    return std::nullopt;
+}
+
+} // namespace vantrel
