@@ -77,20 +77,21 @@ std::optional<Element> ReadElement(const LocalFile& inFile, int64_t inAt)
     return ParseElement(ends::ReadExactly(inFile, inAt, std::min(kMaxHeadSize, inFile.GetSize() - inAt)), inAt);
 }
 
-std::optional<Element> ElementSteps::Read(int64_t inAt)
+std::optional<Element> ElementSteps::Read(int64_t inAt, int64_t inBlockSize)
 {
-    const std::span<const uint8_t> head = Peek(inAt, kMaxHeadSize);
+    const std::span<const uint8_t> head = Peek(inAt, kMaxHeadSize, inBlockSize);
     return head.empty() ? std::nullopt : ParseElement(head, inAt);
 }
 
-std::span<const uint8_t> ElementSteps::Peek(int64_t inAt, int64_t inCount)
+std::span<const uint8_t> ElementSteps::Peek(int64_t inAt, int64_t inCount, int64_t inBlockSize)
 {
     if (inAt < 0 || inAt >= mFile.GetSize() || inCount <= 0)
         return {};
     const int64_t needed = std::min(inCount, mFile.GetSize() - inAt);
     if (inAt < mFrom || inAt + needed > mFrom + std::ssize(mBytes)) {
         mFrom = inAt;
-        mBytes = ends::ReadExactly(mFile, inAt, std::min(std::max(mBlockSize, needed), mFile.GetSize() - inAt));
+        mBytes = ends::ReadExactly(mFile, inAt,
+                                   std::min(std::max({mBlockSize, inBlockSize, needed}), mFile.GetSize() - inAt));
     }
     if (std::ssize(mBytes) < inAt - mFrom + needed)
         return {};

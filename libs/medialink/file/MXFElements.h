@@ -77,9 +77,10 @@ public:
     // inBlockSize: of each read, at the least.
     ElementSteps(const LocalFile& inFile, int64_t inBlockSize) : mFile(inFile), mBlockSize(inBlockSize) {}
 
-    std::optional<Element> Read(int64_t inAt);
+    // inBlockSize: of the read where the head is not among the bytes read last, where more than the least.
+    std::optional<Element> Read(int64_t inAt, int64_t inBlockSize = 0);
     // Up to inCount bytes from inAt, fewer at the end of the file.
-    std::span<const uint8_t> Peek(int64_t inAt, int64_t inCount);
+    std::span<const uint8_t> Peek(int64_t inAt, int64_t inCount, int64_t inBlockSize = 0);
 
 private:
     const LocalFile& mFile;

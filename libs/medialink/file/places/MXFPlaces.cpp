@@ -19,8 +19,12 @@ using namespace mxf;
 // What one call learns: a few seconds of elements, or a few minutes of units of a constant size.
 constexpr int kElementsPerStretch = 1024;
 constexpr int64_t kUnitsPerStretch = 4096;
-// Read at each head, so that the small elements around a picture mostly come from one read.
+// Read at each head. The first elements of a stretch are read so, as where a few lead to a partition or to the cut;
+// a longer walk reads more at each head, which holds the small elements between two pictures and the first bytes of
+// the next, so that it takes a few reads of each unit's pages where it would take one of each element.
 constexpr int64_t kHeadBlock = 64;
+constexpr int kElementsReadAlone = 16;
+constexpr int64_t kWalkBlock = 448;
 constexpr int kMaxElementsBeforeEssence = 1 << 14;
 
 // The items of a content package's sound, and the element of eight channels of AES3 whose samples the demuxer
@@ -375,7 +379,7 @@ private:
     void StepOver(std::vector<Place>& ioPlaces)
     {
         for (int count = 0; count < kElementsPerStretch; ++count) {
-            const std::optional<Element> element = mSteps.Read(mNext);
+            const std::optional<Element> element = mSteps.Read(mNext, count < kElementsReadAlone ? 0 : kWalkBlock);
             // The demuxer makes a packet of an element that the end of the file cut, where any of its value is there.
             if (!element || element->value >= mFile.GetSize() || !Learn(*element, ioPlaces) ||
                 element->End() >= mFile.GetSize()) {
